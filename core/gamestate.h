@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// The thirteen scoring categories. Upper categories are counted faces (Ones..Sixes);
+// the indices are those of the score card's Up/Upper and Low/lower controls.
+inline constexpr int UpperCategoryCount = 6;
+inline constexpr int LowerCategoryCount = 7;
+
+enum LowerCategory {
+    ThreeOfAKind = 0,
+    FourOfAKind = 1,
+    FullHouse = 2,
+    Pendaro = 3,
+    Chance = 4,
+    SmallStraight = 5,
+    LargeStraight = 6,
+};
+
+QString upperCaption(int index);
+QString lowerCaption(int index);
+
+// Totals: the upper bonus is earned at this upper total.
+inline constexpr int UpperBonusThreshold = 63;
+inline constexpr int UpperBonus = 35;
+
+// One player's card. Arrays have seven slots in both sections; the upper section uses 0-5.
+struct PlayerRecord
+{
+    QString Name;
+    std::array<int, 7> UpperScore {};
+    std::array<int, 7> LowerScore {};
+    std::array<int, 7> UpperUsed {};
+    std::array<int, 7> LowerUsed {};
+    int Total = 0;
+};
+
+// What each category would score with the dice of the current turn.
+struct PotentialScores
+{
+    std::array<int, 7> UpperValue {};
+    std::array<int, 7> LowerValue {};
+};
+
+inline constexpr int MaxPlayers = 10;
+
+// The program-wide state every window and the game driver work on. Index 0 of Players,
+// HiScore and HiName is never used: entries are numbered from 1.
+struct GameState
+{
+    std::array<PlayerRecord, MaxPlayers + 1> Players {};
+    int PlayerCount = 0;
+    int CurrentPlayer = 0;
+    std::array<int, 6> Held {};
+    int RollNumber = 0;
+    int RoundNumber = 0;
+    PotentialScores Potential {};
+    int ViewOnly = 0;
+    int AbandonGame = 0;
+
+    // The high score table. HiCount grows by one per finished game for as long as the
+    // file is kept, so it is a full int rather than a 16-bit counter.
+    QStringList HiScore { QString() };
+    QStringList HiName { QString() };
+    int HiCount = 0;
+};
+
+// The one instance of the program's state.
+GameState &game();
+
+// Replaces the program's state by a fresh one, as at start-up.
+void resetGame();
+
+// Text of a number for display and for the high score file: a leading blank for
+// numbers of 0 or more, a "-" for negative ones, no decimal point for whole numbers.
+QString NumberText(double number);
+
+// The number a text starts with. Blanks, tabs and line ends are skipped wherever they
+// stand; reading stops at the first character that cannot continue the number; a text
+// with no leading number gives 0.
+double TextValue(QStringView text);
+
+// A number read with TextValue, stored in an integer: rounded to the nearest whole
+// number and held within the range of int.
+int roundToInteger(double value);

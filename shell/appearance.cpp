@@ -1,0 +1,23 @@
+#include "shell/appearance.h"
+
+#include <QApplication>
+
+QFont applicationFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(8);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont boldFont()
+{
+    QFont font = applicationFont();
+    font.setBold(true);
+    return font;
+}
+
+void applyAppearance()
+{
+    QApplication::setFont(applicationFont());
+}

@@ -1,0 +1,14 @@
+#include "shell/appearance.h"
+#include "shell/mainwindow.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    applyAppearance();
+
+    MainWindow window;
+    window.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,106 @@
+#include "modalpilot.h"
+
+#include "core/programend.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
+
+ModalPilot::ModalPilot(Handler handler, int timeoutMs)
+    : m_handler(std::move(handler))
+{
+    m_timerId = startTimer(2);
+    m_watchdogId = startTimer(timeoutMs);
+}
+
+ModalPilot::~ModalPilot() = default;
+
+void ModalPilot::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_timerId)
+        poll();
+    else if (event->timerId() == m_watchdogId)
+        expire();
+}
+
+void ModalPilot::poll()
+{
+    QWidget *active = QApplication::activeModalWidget();
+    if (active == m_last)
+        return;
+    m_last = active;
+    if (!active || m_timedOut)
+        return;
+    m_seen.append(active->objectName());
+    // Deferred: the handler may start another modal window, which must not run inside
+    // this timer's slot or the pilot would stop seeing anything.
+    QPointer<QWidget> window(active);
+    QTimer::singleShot(0, this, [this, window] {
+        if (window && !m_timedOut)
+            m_handler(window);
+    });
+}
+
+void ModalPilot::expire()
+{
+    m_timedOut = true;
+    closeAllDialogs();
+}
+
+void closeAllDialogs()
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    }
+}
+
+QAbstractButton *findButton(QWidget *window, const QString &objectName)
+{
+    auto *button = window ? window->findChild<QAbstractButton *>(objectName) : nullptr;
+    if (!button)
+        QTest::qFail(qPrintable(QStringLiteral("no button %1").arg(objectName)), __FILE__, __LINE__);
+    return button;
+}
+
+QAction *findAction(QWidget *window, const QString &objectName)
+{
+    auto *action = window ? window->findChild<QAction *>(objectName) : nullptr;
+    if (!action)
+        QTest::qFail(qPrintable(QStringLiteral("no action %1").arg(objectName)), __FILE__, __LINE__);
+    return action;
+}
+
+void clickButton(QWidget *window, const QString &objectName)
+{
+    if (auto *button = findButton(window, objectName))
+        button->click();
+}
+
+void triggerAction(QWidget *window, const QString &objectName)
+{
+    if (auto *action = findAction(window, objectName))
+        action->trigger();
+}
+
+ProgramEndRecorder::ProgramEndRecorder()
+    : m_calls(std::make_shared<int>(0))
+{
+    resetProgramEnd();
+    auto calls = m_calls;
+    setProgramEndHandler([calls] {
+        ++*calls;
+        closeAllDialogs();
+    });
+}
+
+ProgramEndRecorder::~ProgramEndRecorder()
+{
+    setProgramEndHandler({});
+    resetProgramEnd();
+}

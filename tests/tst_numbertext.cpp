@@ -1,0 +1,153 @@
+#include "core/gamestate.h"
+
+#include <QTest>
+
+#include <cmath>
+
+class TestNumberText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberText_data();
+    void numberText();
+    void textValue_data();
+    void textValue();
+    void textValueOutOfRange();
+    void roundsWhenStoredInInteger_data();
+    void roundsWhenStoredInInteger();
+    void roundTripsEveryScore();
+    void freshStateHasEmptyCards();
+    void captions();
+};
+
+void TestNumberText::numberText_data()
+{
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("zero") << 0.0 << " 0";
+    QTest::newRow("negative zero") << -0.0 << " 0";
+    QTest::newRow("seven") << 7.0 << " 7";
+    QTest::newRow("63") << 63.0 << " 63";
+    QTest::newRow("245") << 245.0 << " 245";
+    QTest::newRow("negative") << -12.0 << "-12";
+    QTest::newRow("beyond 16 bits") << 40000.0 << " 40000";
+    QTest::newRow("fraction") << 1.5 << " 1.5";
+    QTest::newRow("negative fraction") << -0.25 << "-0.25";
+}
+
+void TestNumberText::numberText()
+{
+    QFETCH(double, number);
+    QFETCH(QString, text);
+    QCOMPARE(NumberText(number), text);
+}
+
+void TestNumberText::textValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("blanks only") << "   " << 0.0;
+    QTest::newRow("digits behind blanks") << " 1 1 2 3 4" << 11234.0;
+    QTest::newRow("number text of 35") << " 35" << 35.0;
+    QTest::newRow("digits then letters") << "12abc" << 12.0;
+    QTest::newRow("letters first") << "abc12" << 0.0;
+    QTest::newRow("tabs and line feeds") << "\t1\n2 3" << 123.0;
+    QTest::newRow("carriage return stops") << "12\r3" << 12.0;
+    QTest::newRow("negative") << "-17" << -17.0;
+    QTest::newRow("sign after blanks") << "  - 4 2" << -42.0;
+    QTest::newRow("plus sign") << "+8" << 8.0;
+    QTest::newRow("sign alone") << "-" << 0.0;
+    QTest::newRow("second sign stops") << "5-3" << 5.0;
+    QTest::newRow("decimal") << "2.5" << 2.5;
+    QTest::newRow("point first") << ".5" << 0.5;
+    QTest::newRow("second point stops") << "1.2.3" << 1.2;
+    QTest::newRow("exponent") << "1e3" << 1000.0;
+    QTest::newRow("exponent with sign") << "15E-1" << 1.5;
+    QTest::newRow("exponent with blanks") << "2 e 2" << 200.0;
+    QTest::newRow("exponent without digits") << "12e" << 12.0;
+    QTest::newRow("exponent sign without digits") << "12e+x" << 12.0;
+    QTest::newRow("huge count") << " 2000000000" << 2000000000.0;
+}
+
+void TestNumberText::textValue()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(TextValue(text), value);
+}
+
+void TestNumberText::textValueOutOfRange()
+{
+    QVERIFY(std::isinf(TextValue(u"1e999")));
+    QVERIFY(TextValue(u"1e999") > 0);
+    QVERIFY(TextValue(u"-1e999") < 0);
+    QCOMPARE(TextValue(u"1e-999"), 0.0);
+    QCOMPARE(TextValue(u"0e999"), 0.0);
+    QVERIFY(std::isinf(TextValue(QString(400, u'9'))));
+}
+
+void TestNumberText::roundsWhenStoredInInteger_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("integer");
+
+    QTest::newRow("whole") << 187.0 << 187;
+    QTest::newRow("below half") << 3.4 << 3;
+    QTest::newRow("above half") << 3.6 << 4;
+    QTest::newRow("negative") << -3.6 << -4;
+    QTest::newRow("too large") << 1e20 << std::numeric_limits<int>::max();
+    QTest::newRow("too small") << -1e20 << std::numeric_limits<int>::min();
+    QTest::newRow("infinite") << double(INFINITY) << std::numeric_limits<int>::max();
+}
+
+void TestNumberText::roundsWhenStoredInInteger()
+{
+    QFETCH(double, value);
+    QFETCH(int, integer);
+    QCOMPARE(roundToInteger(value), integer);
+}
+
+void TestNumberText::roundTripsEveryScore()
+{
+    // Every score and count the game writes is read back as the same number.
+    for (int n = -400; n <= 40000; ++n)
+        QCOMPARE(TextValue(NumberText(n)), double(n));
+}
+
+void TestNumberText::freshStateHasEmptyCards()
+{
+    game().PlayerCount = 3;
+    game().Players[2].Name = QStringLiteral("Ann");
+    game().Players[2].LowerUsed[3] = 1;
+    game().HiCount = 4;
+    resetGame();
+
+    const GameState &state = game();
+    QCOMPARE(state.PlayerCount, 0);
+    QCOMPARE(state.HiCount, 0);
+    QCOMPARE(state.HiScore.size(), 1);
+    for (const PlayerRecord &player : state.Players) {
+        QVERIFY(player.Name.isEmpty());
+        QCOMPARE(player.Total, 0);
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(player.UpperScore[i] + player.LowerScore[i], 0);
+            QCOMPARE(player.UpperUsed[i] + player.LowerUsed[i], 0);
+        }
+    }
+}
+
+void TestNumberText::captions()
+{
+    QCOMPARE(upperCaption(0), QStringLiteral("Ones"));
+    QCOMPARE(upperCaption(5), QStringLiteral("Sixes"));
+    QCOMPARE(lowerCaption(Pendaro), QStringLiteral("PENDARO"));
+    QCOMPARE(lowerCaption(LargeStraight), QStringLiteral("Large Straight"));
+    QVERIFY(upperCaption(6).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestNumberText)
+#include "tst_numbertext.moc"
