@@ -1,0 +1,4 @@
+#include "core/gamedriver.h"
+
+// Placeholder until the driver is written.
+void PlayGame() { }
