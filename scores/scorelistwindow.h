@@ -1,13 +1,23 @@
 #pragma once
 
-#include <QDialog>
+#include "scores/resultdialog.h"
 
-// The high score list.
-class ScoreListWindow : public QDialog
+#include <memory>
+
+namespace Ui {
+class ScoreListForm;
+}
+
+// The high score list: every entry of the high score table, highest score first. It
+// sorts the table as it opens.
+class ScoreListWindow : public ResultDialog
 {
     Q_OBJECT
 
 public:
     explicit ScoreListWindow(QWidget *parent = nullptr);
     ~ScoreListWindow() override;
+
+private:
+    std::unique_ptr<Ui::ScoreListForm> m_ui;
 };

@@ -1,0 +1,30 @@
+#include "scores/summarywindow.h"
+#include "ui_summarywindow.h"
+
+#include "core/gamestate.h"
+#include "scores/scorelistwindow.h"
+
+SummaryWindow::SummaryWindow(QWidget *parent)
+    : ResultDialog(parent)
+    , m_ui(std::make_unique<Ui::SummaryForm>())
+{
+    m_ui->setupUi(this);
+    placeClientArea(QRect(259, 196, 320, 218));
+
+    const GameState &state = game();
+    for (int i = 1; i <= state.PlayerCount; ++i) {
+        const PlayerRecord &player = state.Players[i];
+        m_ui->List1->addItem(player.Name + QLatin1StringView("    ") + NumberText(player.Total));
+    }
+
+    connect(m_ui->Command2, &QPushButton::clicked, this, &SummaryWindow::viewHighScores);
+    connect(m_ui->Command1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+SummaryWindow::~SummaryWindow() = default;
+
+void SummaryWindow::viewHighScores()
+{
+    ScoreListWindow list(this);
+    list.exec();
+}

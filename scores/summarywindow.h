@@ -1,0 +1,25 @@
+#pragma once
+
+#include "scores/resultdialog.h"
+
+#include <memory>
+
+namespace Ui {
+class SummaryForm;
+}
+
+// The game summary: every player of the game just finished with their grand total, in
+// registration order.
+class SummaryWindow : public ResultDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SummaryWindow(QWidget *parent = nullptr);
+    ~SummaryWindow() override;
+
+private:
+    void viewHighScores();
+
+    std::unique_ptr<Ui::SummaryForm> m_ui;
+};
