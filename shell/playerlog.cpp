@@ -1,4 +1,83 @@
 #include "shell/playerlog.h"
+#include "ui_playerlog.h"
 
-// Placeholder until the registration window is written.
-void openPlayerLog() { }
+#include "core/gamedriver.h"
+#include "core/gamestate.h"
+#include "shell/mainwindow.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QScreen>
+#include <QTimer>
+
+PlayerLogWindow::PlayerLogWindow(QMdiArea *area)
+    : QMdiSubWindow(nullptr,
+        Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+    , m_ui(std::make_unique<Ui::PlayerLogForm>())
+{
+    auto *client = new QWidget(this);
+    m_ui->setupUi(client);
+    client->setFixedSize(client->size());
+    setWidget(client);
+    setObjectName(QStringLiteral("PlayerLog"));
+    setWindowTitle(QStringLiteral("Game Players"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    // The frame's size is known once the window is in the area.
+    area->addSubWindow(this);
+    adjustSize();
+    setFixedSize(size());
+    // Centred by the screen's size, in the main window's client area.
+    const QSize screen = area->screen()->geometry().size();
+    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+
+    GameState &state = game();
+    state.PlayerCount = 1;
+    state.Players = {};
+    showPrompt();
+    m_ui->Text1->setFocus();
+
+    connect(m_ui->Command2, &QPushButton::clicked, this, &PlayerLogWindow::nextPlayer);
+    connect(m_ui->Command1, &QPushButton::clicked, this, &PlayerLogWindow::playGame);
+}
+
+PlayerLogWindow::~PlayerLogWindow() = default;
+
+void PlayerLogWindow::showPrompt()
+{
+    const int count = game().PlayerCount;
+    m_ui->Frame1->setTitle(QStringLiteral("Enter Name of Player #") + NumberText(count));
+    // There is room for ten players: no eleventh name is asked for.
+    m_ui->Command2->setEnabled(count < MaxPlayers);
+}
+
+void PlayerLogWindow::nextPlayer()
+{
+    GameState &state = game();
+    state.Players[state.PlayerCount].Name = m_ui->Text1->text();
+    ++state.PlayerCount;
+    showPrompt();
+    m_ui->Text1->clear();
+}
+
+void PlayerLogWindow::playGame()
+{
+    GameState &state = game();
+    state.Players[state.PlayerCount].Name = m_ui->Text1->text();
+    close();
+    // The game runs from the event loop, once this window's click has been handled.
+    QTimer::singleShot(0, QCoreApplication::instance(), &PlayGame);
+}
+
+void openPlayerLog()
+{
+    MainWindow *mainWindow = MainWindow::instance();
+    QMdiArea *area = mainWindow->mdiArea();
+    auto *window = new PlayerLogWindow(area);
+    window->show();
+
+    // After a modal window the keyboard may not come back to the main window by itself.
+    mainWindow->activateWindow();
+    area->setActiveSubWindow(window);
+}

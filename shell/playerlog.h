@@ -1,4 +1,35 @@
 #pragma once
 
-// Opens the registration window as a child of the main window.
+#include <QMdiSubWindow>
+
+class QMdiArea;
+
+#include <memory>
+
+namespace Ui {
+class PlayerLogForm;
+}
+
+// The registration window: takes the players' names one at a time, then starts the game.
+// A child window of the main window; every opening starts a new set of players with
+// empty cards.
+class PlayerLogWindow : public QMdiSubWindow
+{
+    Q_OBJECT
+
+public:
+    // Opens in area, hidden until shown.
+    explicit PlayerLogWindow(QMdiArea *area);
+    ~PlayerLogWindow() override;
+
+private:
+    void nextPlayer();
+    void playGame();
+    void showPrompt();
+
+    std::unique_ptr<Ui::PlayerLogForm> m_ui;
+};
+
+// Opens the registration window as a child of the main window, with the keyboard in its
+// name box.
 void openPlayerLog();

@@ -1,0 +1,208 @@
+#include "core/gamestate.h"
+#include "core/programend.h"
+#include "shell/appearance.h"
+#include "shell/mainwindow.h"
+#include "shell/playerlog.h"
+
+#include "focuschain.h"
+#include "modalpilot.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+class TestPlayerLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensWithFreshPlayers();
+    void nextPlayerAsksForTheNextName();
+    void playGameStoresNamesThenStartsTheGame_data();
+    void playGameStoresNamesThenStartsTheGame();
+    void roomForTenPlayers();
+    void closingStartsNoGame();
+
+private:
+    QMdiSubWindow *playerLog() const;
+    QLineEdit *text() const { return playerLog()->findChild<QLineEdit *>(QStringLiteral("Text1")); }
+    QString prompt() const { return playerLog()->findChild<QGroupBox *>(QStringLiteral("Frame1"))->title(); }
+    void enterName(const QString &name, const QString &button);
+
+    std::unique_ptr<MainWindow> m_main;
+};
+
+void TestPlayerLog::initTestCase()
+{
+    applyAppearance();
+}
+
+void TestPlayerLog::init()
+{
+    resetGame();
+    m_main = std::make_unique<MainWindow>();
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void TestPlayerLog::cleanup()
+{
+    m_main.reset();
+}
+
+QMdiSubWindow *TestPlayerLog::playerLog() const
+{
+    const auto windows = m_main->mdiArea()->subWindowList();
+    for (QMdiSubWindow *window : windows) {
+        if (window->objectName() == QLatin1String("PlayerLog"))
+            return window;
+    }
+    return nullptr;
+}
+
+void TestPlayerLog::enterName(const QString &name, const QString &button)
+{
+    text()->setFocus();
+    QTest::keyClicks(text(), name);
+    clickButton(playerLog(), button);
+}
+
+void TestPlayerLog::opensWithFreshPlayers()
+{
+    // What a previous game left behind.
+    game().PlayerCount = 3;
+    game().Players[2].Name = QStringLiteral("Ann");
+    game().Players[2].UpperScore[4] = 20;
+    game().Players[2].UpperUsed[4] = 1;
+    game().Players[3].Total = 99;
+
+    openPlayerLog();
+    QMdiSubWindow *window = playerLog();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Game Players"));
+    QCOMPARE(prompt(), QStringLiteral("Enter Name of Player # 1"));
+    QVERIFY(text()->text().isEmpty());
+    QCOMPARE(text()->maxLength(), 32767);
+
+    QCOMPARE(game().PlayerCount, 1);
+    for (const PlayerRecord &player : game().Players) {
+        QVERIFY(player.Name.isEmpty());
+        QCOMPARE(player.Total, 0);
+        QCOMPARE(player.UpperUsed, (std::array<int, 7> {}));
+        QCOMPARE(player.UpperScore, (std::array<int, 7> {}));
+    }
+
+    // Placed by the screen's size, fixed in size, with a close box only.
+    QCOMPARE(window->widget()->size(), QSize(419, 125));
+    const QSize screen = window->screen()->geometry().size();
+    QCOMPARE(window->pos(), QPoint((screen.width() - window->width()) / 2, (screen.height() - window->height()) / 2));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QVERIFY(!(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    QTRY_COMPARE(QApplication::focusWidget(), text());
+    QCOMPARE(tabOrder(window->widget()), QStringList({ "Text1", "Command1", "Command2" }));
+
+    // Enter in the name box does nothing: neither button is a default button.
+    QTest::keyClicks(text(), QStringLiteral("Ann"));
+    QTest::keyClick(text(), Qt::Key_Return);
+    QTest::keyClick(text(), Qt::Key_Enter);
+    QCOMPARE(text()->text(), QStringLiteral("Ann"));
+    QCOMPARE(prompt(), QStringLiteral("Enter Name of Player # 1"));
+    QVERIFY(window->isVisible());
+    QVERIFY(game().Players[1].Name.isEmpty());
+}
+
+void TestPlayerLog::nextPlayerAsksForTheNextName()
+{
+    openPlayerLog();
+    enterName(QStringLiteral("Ann"), QStringLiteral("Command2"));
+    QCOMPARE(prompt(), QStringLiteral("Enter Name of Player # 2"));
+    QVERIFY(text()->text().isEmpty());
+    QCOMPARE(game().PlayerCount, 2);
+    QCOMPARE(game().Players[1].Name, QStringLiteral("Ann"));
+    QVERIFY(playerLog()->isVisible());
+}
+
+void TestPlayerLog::playGameStoresNamesThenStartsTheGame_data()
+{
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("at once") << QStringList { "Ann" };
+    QTest::newRow("at once, no name") << QStringList { "" };
+    QTest::newRow("three, empty and shared names") << QStringList { "Bea", "", "Bea" };
+}
+
+void TestPlayerLog::playGameStoresNamesThenStartsTheGame()
+{
+    QFETCH(QStringList, names);
+
+    ProgramEndRecorder end;
+    QStringList firstWindows;
+    bool registrationClosed = false;
+    ModalPilot pilot([&](QWidget *window) {
+        firstWindows.append(window->objectName());
+        registrationClosed = !playerLog();
+        EndProgram();
+    });
+
+    openPlayerLog();
+    for (int i = 0; i < names.size(); ++i)
+        enterName(names[i], i + 1 < names.size() ? QStringLiteral("Command2") : QStringLiteral("Command1"));
+
+    QCOMPARE(game().PlayerCount, int(names.size()));
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(game().Players[i + 1].Name, names[i]);
+
+    // The game's first turn opens once the registration window has closed.
+    QTRY_COMPARE(end.calls(), 1);
+    QVERIFY(!pilot.timedOut());
+    QCOMPARE(firstWindows, QStringList { "roll" });
+    QVERIFY(registrationClosed);
+    QCOMPARE(game().CurrentPlayer, 1);
+    QCOMPARE(game().RoundNumber, 1);
+}
+
+void TestPlayerLog::roomForTenPlayers()
+{
+    openPlayerLog();
+    for (int i = 1; i <= 9; ++i)
+        enterName(QString::number(i), QStringLiteral("Command2"));
+    QCOMPARE(prompt(), QStringLiteral("Enter Name of Player # 10"));
+    auto *next = playerLog()->findChild<QPushButton *>(QStringLiteral("Command2"));
+    QVERIFY(!next->isEnabled());
+    next->click();
+    QCOMPARE(game().PlayerCount, 10);
+
+    ProgramEndRecorder end;
+    ModalPilot pilot([](QWidget *) { EndProgram(); });
+    enterName(QStringLiteral("10"), QStringLiteral("Command1"));
+    QTRY_COMPARE(end.calls(), 1);
+    QCOMPARE(game().PlayerCount, 10);
+    for (int i = 1; i <= 10; ++i)
+        QCOMPARE(game().Players[i].Name, QString::number(i));
+}
+
+void TestPlayerLog::closingStartsNoGame()
+{
+    ModalPilot pilot([](QWidget *window) { QFAIL(qPrintable(window->objectName() + " opened")); }, 2000);
+    openPlayerLog();
+    playerLog()->close();
+    QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+    QTest::qWait(50);
+    QVERIFY(pilot.seen().isEmpty());
+    QVERIFY(m_main->isVisible());
+}
+
+QTEST_MAIN(TestPlayerLog)
+#include "tst_playerlog.moc"
