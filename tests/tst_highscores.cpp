@@ -360,6 +360,7 @@ void TestHighScores::folderInPlaceOfFile()
     QCOMPARE(game().HiName.value(1), QStringLiteral("Ann"));
     QVERIFY(QFileInfo(HighScoreFileName).isDir());
     QCOMPARE(fileBytes(HighScoreFileName + "/inside"), QByteArray("kept"));
+    QCOMPARE(backups(), QStringList {});
     QVERIFY(!QFile::exists(HighScoreLockFileName));
 }
 
