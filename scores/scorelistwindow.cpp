@@ -4,20 +4,45 @@
 #include "core/gamestate.h"
 #include "scores/highscores.h"
 
-#include <QStringListModel>
+#include <QAbstractListModel>
 
 namespace {
 
-// The list's line for one entry: the score text as stored (with its leading blank), ten
-// blanks and the name. Built by plain appending: the table may hold a million entries.
-QString entryLine(const QString &score, const QString &name)
+// The list's lines, one per entry of the high score table as it stood when the window
+// opened: the score text as stored (with its leading blank), ten blanks and the name.
+// Each line is made when the list asks for it, so a table of a million entries opens as
+// quickly as a short one; holding the table's texts costs nothing, as they are shared.
+class HighScoreLines : public QAbstractListModel
 {
-    static constexpr QLatin1StringView gap("          ");
-    QString line;
-    line.reserve(score.size() + gap.size() + name.size());
-    line.append(score).append(gap).append(name);
-    return line;
-}
+public:
+    HighScoreLines(const GameState &state, QObject *parent)
+        : QAbstractListModel(parent)
+        , m_scores(state.HiScore)
+        , m_names(state.HiName)
+        , m_count(qMax(state.HiCount, 0))
+    {
+    }
+
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : m_count; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole)
+            return {};
+        static constexpr QLatin1StringView gap("          ");
+        const QString &score = m_scores.at(index.row() + 1);
+        const QString &name = m_names.at(index.row() + 1);
+        QString line;
+        line.reserve(score.size() + gap.size() + name.size());
+        line.append(score).append(gap).append(name);
+        return line;
+    }
+
+private:
+    QStringList m_scores;
+    QStringList m_names;
+    int m_count;
+};
 
 } // namespace
 
@@ -29,12 +54,7 @@ ScoreListWindow::ScoreListWindow(QWidget *parent)
     placeClientArea(QRect(224, 204, 308, 234));
 
     SortHighScores();
-    const GameState &state = game();
-    QStringList lines;
-    lines.reserve(qMax(state.HiCount, 0));
-    for (int k = 1; k <= state.HiCount; ++k)
-        lines.append(entryLine(state.HiScore.at(k), state.HiName.at(k)));
-    m_ui->List1->setModel(new QStringListModel(lines, this));
+    m_ui->List1->setModel(new HighScoreLines(game(), this));
 
     connect(m_ui->Command1, &QPushButton::clicked, this, &QDialog::accept);
 }
