@@ -2,7 +2,21 @@
 
 #include <QDialog>
 
-// The current player's score card, for scoring (ViewOnly 0) or viewing.
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace Ui {
+class ScoreCard;
+}
+
+// The current player's score card. Constructed with ViewOnly 0 it is in scoring mode: the
+// player picks one open category, which takes its potential score of the turn, and then
+// continues. With ViewOnly 1 it only shows the card, with the used categories darkened.
+// Every opening works the totals out again and stores the grand total in the player's
+// record.
 class ScoreCard : public QDialog
 {
     Q_OBJECT
@@ -10,4 +24,28 @@ class ScoreCard : public QDialog
 public:
     explicit ScoreCard(QWidget *parent = nullptr);
     ~ScoreCard() override;
+
+    // Shows the current player's card and its totals.
+    void FillScores();
+    // Works the totals out from the shown scores and stores the grand total.
+    void Total_Scores();
+    // Disables all thirteen category buttons.
+    void DisableButtons();
+
+public slots:
+    // Escape and closing from the frame: refused while a category is still to be chosen,
+    // otherwise the same as "Continue".
+    void reject() override;
+
+private:
+    void Up_Click(int index);
+    void Low_Click(int index);
+    void categoryChosen();
+    void Command1_Click();
+
+    std::unique_ptr<Ui::ScoreCard> m_ui;
+    std::array<QPushButton *, 6> Up {};
+    std::array<QPushButton *, 7> Low {};
+    std::array<QLabel *, 6> Upper {};
+    std::array<QLabel *, 7> lower {};
 };

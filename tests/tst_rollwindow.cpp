@@ -1,0 +1,323 @@
+#include "core/gamestate.h"
+#include "core/programend.h"
+#include "modalpilot.h"
+#include "scripteddice.h"
+#include "shell/appearance.h"
+#include "shell/mainwindow.h"
+#include "turn/currentroll.h"
+#include "turn/dieimage.h"
+#include "turn/rollwindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using Dice = ScriptedDice::Roll;
+using Flags = std::array<int, 5>;
+
+Q_DECLARE_METATYPE(Dice)
+
+namespace {
+
+const QString padding(35, u' ');
+
+DieImage *die(QWidget *window, int index)
+{
+    return window->findChild<DieImage *>(QStringLiteral("die%1").arg(index));
+}
+
+QImage facePicture(int face, bool held)
+{
+    const QString name = held ? QStringLiteral(":/pictures/rolldn%1.png") : QStringLiteral(":/pictures/dieup%1.png");
+    return QPixmap(name.arg(face)).toImage();
+}
+
+// Fails unless the window's dice show these faces, as value texts and as pictures (held
+// dice with their held picture).
+void verifyDice(QWidget *window, const Dice &faces, const Flags &held)
+{
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(die(window, i)->value(), QString::number(faces[i]));
+        QCOMPARE(die(window, i)->pixmap().toImage(), facePicture(faces[i], held[i] != 0));
+    }
+}
+
+void triggerOrClick(QWidget *window, const QString &command)
+{
+    if (window->findChild<QPushButton *>(command))
+        clickButton(window, command);
+    else
+        triggerAction(window, command);
+}
+
+} // namespace
+
+class TestRollWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensWithFirstRollSettled();
+    void focusStartsOnRoll();
+    void clickingDieHoldsAndFrees();
+    void rollsFreeDiceOnly_data();
+    void rollsFreeDiceOnly();
+    void endingTheRolling_data();
+    void endingTheRolling();
+    void exitEndsProgramAtOnce();
+    void viewsScoreCard_data();
+    void viewsScoreCard();
+    void viewsHighScores();
+    void escapeAndFrameCloseDoNothing();
+
+private:
+    std::unique_ptr<MainWindow> m_main;
+};
+
+void TestRollWindow::initTestCase()
+{
+    applyAppearance();
+    m_main = std::make_unique<MainWindow>();
+    m_main->resize(1000, 700);
+    m_main->show();
+}
+
+void TestRollWindow::init()
+{
+    resetGame();
+    GameState &state = game();
+    state.PlayerCount = 1;
+    state.CurrentPlayer = 1;
+    state.Players[1].Name = QStringLiteral("Ann");
+    state.RoundNumber = 5;
+    state.RollNumber = 1;
+}
+
+void TestRollWindow::cleanup()
+{
+    CurrentRoll::closeOpenWindow();
+}
+
+void TestRollWindow::opensWithFirstRollSettled()
+{
+    ScopedDice dice({ { 6, 2, 6, 4, 1 }, { 3, 3, 3, 3, 3 } });
+    game().Held = { 1, 1, 1, 1, 1, 1 };
+    game().RollNumber = 2;
+
+    RollWindow roll;
+    QCOMPARE(roll.objectName(), QStringLiteral("roll"));
+    QCOMPARE(roll.windowTitle(), QStringLiteral("Ann"));
+    QCOMPARE(dice.dice().rollsStarted(), 1);
+    QCOMPARE(game().RollNumber, 1);
+    QCOMPARE(game().Held, (std::array<int, 6> {}));
+    verifyDice(&roll, { 6, 2, 6, 4, 1 }, {});
+    QCOMPARE(roll.findChild<QLabel *>("Label1")->text(), "Roll Number:  1" + padding + "Round:  5/13");
+    QCOMPARE(roll.findChild<QProgressBar *>("RollProgress")->value(), 33);
+    QCOMPARE(roll.findChild<QProgressBar *>("RoundProgress")->value(), 38);
+}
+
+void TestRollWindow::focusStartsOnRoll()
+{
+    ScopedDice dice({ { 1, 2, 3, 4, 5 } });
+    RollWindow roll;
+    roll.show();
+    QVERIFY(QTest::qWaitForWindowActive(&roll));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("V"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
+
+    // Clicking a die leaves the focus where it was.
+    QTest::mouseClick(die(&roll, 2), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
+}
+
+void TestRollWindow::clickingDieHoldsAndFrees()
+{
+    ScopedDice dice({ { 1, 2, 3, 4, 5 } });
+    RollWindow roll;
+
+    QTest::mouseClick(die(&roll, 2), Qt::LeftButton);
+    QCOMPARE(game().Held, (std::array<int, 6> { 0, 0, 1, 0, 0, 0 }));
+    verifyDice(&roll, { 1, 2, 3, 4, 5 }, { 0, 0, 1, 0, 0 });
+
+    QTest::mouseClick(die(&roll, 2), Qt::RightButton);
+    QCOMPARE(game().Held[2], 1);
+
+    QTest::mouseClick(die(&roll, 2), Qt::LeftButton);
+    QCOMPARE(game().Held, (std::array<int, 6> {}));
+    verifyDice(&roll, { 1, 2, 3, 4, 5 }, {});
+}
+
+void TestRollWindow::rollsFreeDiceOnly_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<Flags>("held");
+    QTest::addColumn<Dice>("after");
+
+    // First roll 1 2 3 4 5, second roll all sixes.
+    QTest::newRow("Roll button, none held") << "Command1" << Flags {} << Dice { 6, 6, 6, 6, 6 };
+    QTest::newRow("Roll button, two held") << "Command1" << Flags { 1, 0, 1, 0, 0 } << Dice { 1, 6, 3, 6, 6 };
+    QTest::newRow("Roll button, all held") << "Command1" << Flags { 1, 1, 1, 1, 1 } << Dice { 1, 2, 3, 4, 5 };
+    QTest::newRow("Roll Die menu, last held") << "rolldie" << Flags { 0, 0, 0, 0, 1 } << Dice { 6, 6, 6, 6, 5 };
+}
+
+void TestRollWindow::rollsFreeDiceOnly()
+{
+    QFETCH(QString, command);
+    QFETCH(Flags, held);
+    QFETCH(Dice, after);
+
+    ScopedDice dice({ { 1, 2, 3, 4, 5 }, { 6, 6, 6, 6, 6 } });
+    RollWindow roll;
+    roll.show();
+    for (int i = 0; i < 5; ++i) {
+        if (held[i])
+            QTest::mouseClick(die(&roll, i), Qt::LeftButton);
+    }
+
+    triggerOrClick(&roll, command);
+    QVERIFY(roll.isVisible());
+    QCOMPARE(dice.dice().rollsStarted(), 2);
+    QCOMPARE(game().RollNumber, 2);
+    verifyDice(&roll, after, held);
+    QCOMPARE(roll.findChild<QLabel *>("Label1")->text(), "Roll Number:  2" + padding + "Round:  5/13");
+    QCOMPARE(roll.findChild<QProgressBar *>("RollProgress")->value(), 67);
+    QVERIFY(!CurrentRoll::openWindow());
+}
+
+void TestRollWindow::endingTheRolling_data()
+{
+    QTest::addColumn<int>("rollsBefore");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("analysed");
+    QTest::addColumn<bool>("currentRoll");
+    QTest::addColumn<QList<int>>("upperValues");
+    QTest::addColumn<int>("abandon");
+
+    const QList<int> nothing { 0, 0, 0, 0, 0, 0 };
+    // Rolls: 3 3 3 5 5, then 2 2 4 4 4, then 6 6 6 6 1.
+    QTest::newRow("fourth Roll") << 2 << "Command1" << true << true << QList<int> { 1, 0, 0, 0, 0, 24 } << 0;
+    QTest::newRow("Roll Die after the third roll")
+        << 2 << "rolldie" << true << false << QList<int> { 1, 0, 0, 0, 0, 24 } << 0;
+    QTest::newRow("Score It right after opening")
+        << 0 << "Scoreit" << true << true << QList<int> { 0, 0, 9, 0, 10, 0 } << 0;
+    QTest::newRow("Score It at the second roll")
+        << 1 << "Scoreit" << true << true << QList<int> { 0, 4, 0, 12, 0, 0 } << 0;
+    QTest::newRow("New Game") << 1 << "NewGame" << false << false << nothing << 1;
+}
+
+void TestRollWindow::endingTheRolling()
+{
+    QFETCH(int, rollsBefore);
+    QFETCH(QString, command);
+    QFETCH(bool, analysed);
+    QFETCH(bool, currentRoll);
+    QFETCH(QList<int>, upperValues);
+    QFETCH(int, abandon);
+
+    ScopedDice dice({ { 3, 3, 3, 5, 5 }, { 2, 2, 4, 4, 4 }, { 6, 6, 6, 6, 1 } });
+    RollWindow roll;
+    roll.show();
+    for (int i = 0; i < rollsBefore; ++i)
+        clickButton(&roll, "Command1");
+    QVERIFY(roll.isVisible());
+
+    triggerOrClick(&roll, command);
+    QVERIFY(!roll.isVisible());
+    QCOMPARE(roll.result(), int(QDialog::Accepted));
+    QCOMPARE(dice.dice().rollsStarted(), 1 + rollsBefore);
+    QCOMPARE(game().AbandonGame, abandon);
+    QCOMPARE(QList<int>(game().Potential.UpperValue.begin(), game().Potential.UpperValue.begin() + 6), upperValues);
+    // Only the analysis touches the lower values: chance is the sum of the dice.
+    QCOMPARE(game().Potential.LowerValue[Chance] != 0, analysed);
+    QCOMPARE(CurrentRoll::openWindow() != nullptr, currentRoll);
+}
+
+void TestRollWindow::exitEndsProgramAtOnce()
+{
+    ScopedDice dice({ { 3, 3, 3, 5, 5 } });
+    ProgramEndRecorder ended;
+    ModalPilot pilot([](QWidget *window) {
+        if (window->objectName() == QLatin1String("roll"))
+            triggerAction(window, "exit");
+    });
+
+    RollWindow roll;
+    roll.exec();
+    QVERIFY(!pilot.timedOut());
+    QCOMPARE(ended.calls(), 1);
+    QVERIFY(programEnding());
+    QCOMPARE(game().Potential.LowerValue[Chance], 0);
+    QCOMPARE(game().AbandonGame, 0);
+    QVERIFY(!CurrentRoll::openWindow());
+}
+
+void TestRollWindow::viewsScoreCard_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("View ScoreCard button") << "V";
+    QTest::newRow("View ScoreCard menu") << "ViewScore";
+}
+
+void TestRollWindow::viewsScoreCard()
+{
+    QFETCH(QString, command);
+    ScopedDice dice({ { 3, 3, 3, 5, 5 }, { 1, 1, 1, 1, 1 } });
+    int viewOnlyWhileOpen = -1;
+    ModalPilot pilot([&](QWidget *window) {
+        viewOnlyWhileOpen = game().ViewOnly;
+        clickButton(window, "Command1");
+    });
+
+    RollWindow roll;
+    roll.show();
+    triggerOrClick(&roll, command);
+    QVERIFY(!pilot.timedOut());
+    QCOMPARE(pilot.seen(), QStringList { "ScoreCard" });
+    QCOMPARE(viewOnlyWhileOpen, 1);
+    QCOMPARE(game().ViewOnly, 0);
+    QVERIFY(roll.isVisible());
+    QCOMPARE(game().RollNumber, 1);
+    QCOMPARE(dice.dice().rollsStarted(), 1);
+    verifyDice(&roll, { 3, 3, 3, 5, 5 }, {});
+}
+
+void TestRollWindow::viewsHighScores()
+{
+    ScopedDice dice({ { 3, 3, 3, 5, 5 } });
+    ModalPilot pilot([](QWidget *window) { qobject_cast<QDialog *>(window)->done(QDialog::Accepted); });
+
+    RollWindow roll;
+    roll.show();
+    triggerAction(&roll, "VHS");
+    QVERIFY(!pilot.timedOut());
+    QCOMPARE(pilot.seen(), QStringList { "scorelist" });
+    QVERIFY(roll.isVisible());
+    QCOMPARE(game().RollNumber, 1);
+}
+
+void TestRollWindow::escapeAndFrameCloseDoNothing()
+{
+    ScopedDice dice({ { 3, 3, 3, 5, 5 } });
+    RollWindow roll;
+    QVERIFY(!(roll.windowFlags() & Qt::WindowCloseButtonHint));
+    roll.show();
+
+    QTest::keyClick(&roll, Qt::Key_Escape);
+    QVERIFY(roll.isVisible());
+    QVERIFY(!roll.close());
+    QVERIFY(roll.isVisible());
+    QCOMPARE(game().AbandonGame, 0);
+    QCOMPARE(game().Potential.LowerValue[Chance], 0);
+}
+
+QTEST_MAIN(TestRollWindow)
+#include "tst_rollwindow.moc"

@@ -1,0 +1,300 @@
+#include "core/gamestate.h"
+#include "modalpilot.h"
+#include "shell/appearance.h"
+#include "shell/mainwindow.h"
+#include "turn/scorecard.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+
+using Scores = std::array<int, 7>;
+
+namespace {
+
+QString labelText(QWidget *card, const QString &name)
+{
+    return card->findChild<QLabel *>(name)->text();
+}
+
+QPushButton *button(QWidget *card, const QString &name)
+{
+    return card->findChild<QPushButton *>(name);
+}
+
+QColor background(QWidget *card, const QString &name)
+{
+    return card->findChild<QLabel *>(name)->palette().color(QPalette::Window);
+}
+
+PlayerRecord &player()
+{
+    return game().Players[1];
+}
+
+} // namespace
+
+class TestScoreCard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void totalsAndBonus_data();
+    void totalsAndBonus();
+    void scoringModeOpensUsedCategoriesDisabled();
+    void choosingScoresOneCategory_data();
+    void choosingScoresOneCategory();
+    void closingWaitsForChoice_data();
+    void closingWaitsForChoice();
+    void viewingChangesNothingButTotal();
+    void focusOrderSkipsDisabledButtons();
+    void placedInRightHalfOfMainWindow();
+
+private:
+    std::unique_ptr<MainWindow> m_main;
+};
+
+void TestScoreCard::initTestCase()
+{
+    applyAppearance();
+    m_main = std::make_unique<MainWindow>();
+    m_main->resize(1000, 700);
+    m_main->show();
+}
+
+void TestScoreCard::init()
+{
+    resetGame();
+    game().PlayerCount = 2;
+    game().CurrentPlayer = 1;
+    player().Name = QStringLiteral("Bea");
+    game().Players[2].UpperScore = { 6, 6, 6, 6, 6, 6 };
+}
+
+void TestScoreCard::totalsAndBonus_data()
+{
+    QTest::addColumn<Scores>("upper");
+    QTest::addColumn<Scores>("lower");
+    QTest::addColumn<QString>("upperTotal");
+    QTest::addColumn<QString>("bonus");
+    QTest::addColumn<QString>("lowerTotal");
+    QTest::addColumn<QString>("grandTotal");
+    QTest::addColumn<int>("total");
+
+    QTest::newRow("empty card") << Scores {} << Scores {} << " 0"
+                                << "0"
+                                << " 0"
+                                << " 0" << 0;
+    QTest::newRow("upper 62: no bonus") << Scores { 2, 6, 12, 16, 20, 6 } << Scores { 0, 0, 25, 0, 20 } << " 62"
+                                        << "0"
+                                        << " 45"
+                                        << " 107" << 107;
+    QTest::newRow("upper 63: bonus") << Scores { 3, 6, 12, 16, 20, 6 } << Scores { 0, 0, 25, 0, 20 } << " 63"
+                                     << "35"
+                                     << " 45"
+                                     << " 143" << 143;
+    QTest::newRow("full card") << Scores { 4, 8, 12, 16, 20, 24 } << Scores { 22, 26, 25, 50, 23, 30, 40 } << " 84"
+                               << "35"
+                               << " 216"
+                               << " 335" << 335;
+}
+
+void TestScoreCard::totalsAndBonus()
+{
+    QFETCH(Scores, upper);
+    QFETCH(Scores, lower);
+    player().UpperScore = upper;
+    player().LowerScore = lower;
+    player().Total = -1;
+
+    ScoreCard card;
+    QCOMPARE(labelText(&card, "Label1"), QStringLiteral("Bea"));
+    QCOMPARE(labelText(&card, "Upper0"), NumberText(upper[0]));
+    QCOMPARE(labelText(&card, "lower3"), NumberText(lower[3]));
+    QTEST(labelText(&card, "Label4"), "upperTotal");
+    QTEST(labelText(&card, "Label8"), "bonus");
+    QTEST(labelText(&card, "Label5"), "lowerTotal");
+    QTEST(labelText(&card, "Label7"), "grandTotal");
+    QTEST(player().Total, "total");
+    QCOMPARE(game().Players[2].Total, 0);
+}
+
+void TestScoreCard::scoringModeOpensUsedCategoriesDisabled()
+{
+    player().UpperUsed[1] = 1;
+    player().LowerUsed[Pendaro] = 1;
+    ScoreCard card;
+
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(button(&card, QStringLiteral("Up%1").arg(i))->isEnabled(), i != 1);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(button(&card, QStringLiteral("Low%1").arg(i))->isEnabled(), i != Pendaro);
+    QVERIFY(!button(&card, "Command1")->isEnabled());
+    QCOMPARE(background(&card, "Upper1"), QColor(Qt::white));
+    QCOMPARE(background(&card, "lower3"), QColor(Qt::white));
+}
+
+void TestScoreCard::choosingScoresOneCategory_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<int>("potential");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("Fives") << "Up4" << 15 << " 15";
+    QTest::newRow("Fives with no five counts as used") << "Up4" << 0 << " 0";
+    QTest::newRow("Full House") << "Low2" << 25 << " 25";
+    QTest::newRow("PENDARO") << "Low3" << 50 << " 50";
+}
+
+void TestScoreCard::choosingScoresOneCategory()
+{
+    QFETCH(QString, category);
+    QFETCH(int, potential);
+    QFETCH(QString, shown);
+
+    const bool upperSection = category.startsWith(u'U');
+    const int index = category.back().digitValue();
+    const QString label = (upperSection ? QStringLiteral("Upper%1") : QStringLiteral("lower%1")).arg(index);
+    // Every category has a potential score; only the chosen one is taken.
+    game().Potential.UpperValue = { 1, 2, 3, 4, 5, 6 };
+    game().Potential.LowerValue = { 7, 8, 9, 10, 11, 12, 13 };
+    (upperSection ? game().Potential.UpperValue : game().Potential.LowerValue)[index] = potential;
+    player().UpperScore[0] = 3;
+    player().UpperUsed[0] = 1;
+
+    {
+        ScoreCard card;
+        clickButton(&card, category);
+        QCOMPARE(labelText(&card, label), shown);
+        QCOMPARE(labelText(&card, "Label7"), NumberText(3 + potential));
+        for (QPushButton *b : card.findChildren<QPushButton *>())
+            QCOMPARE(b->isEnabled(), b->objectName() == QLatin1String("Command1"));
+    }
+    const PlayerRecord &card = player();
+    QCOMPARE(upperSection ? card.UpperScore[index] : card.LowerScore[index], potential);
+    QCOMPARE(upperSection ? card.UpperUsed[index] : card.LowerUsed[index], 1);
+    QCOMPARE(card.Total, 3 + potential);
+    int usedCount = 0;
+    for (int i = 0; i < 7; ++i)
+        usedCount += card.UpperUsed[i] + card.LowerUsed[i];
+    QCOMPARE(usedCount, 2);
+
+    // The next turn cannot pick it again, whatever it would score.
+    ScoreCard next;
+    QVERIFY(!button(&next, category)->isEnabled());
+    QCOMPARE(labelText(&next, label), shown);
+}
+
+void TestScoreCard::closingWaitsForChoice_data()
+{
+    QTest::addColumn<int>("viewOnly");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("byEscape");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("scoring, nothing chosen, frame") << 0 << false << false << false;
+    QTest::newRow("scoring, nothing chosen, Escape") << 0 << false << true << false;
+    QTest::newRow("scoring, chosen, frame") << 0 << true << false << true;
+    QTest::newRow("scoring, chosen, Escape") << 0 << true << true << true;
+    QTest::newRow("viewing, frame") << 1 << false << false << true;
+    QTest::newRow("viewing, Escape") << 1 << false << true << true;
+}
+
+void TestScoreCard::closingWaitsForChoice()
+{
+    QFETCH(int, viewOnly);
+    QFETCH(bool, chosen);
+    QFETCH(bool, byEscape);
+    QFETCH(bool, closes);
+
+    game().ViewOnly = viewOnly;
+    ScoreCard card;
+    QVERIFY(card.windowFlags() & Qt::WindowCloseButtonHint);
+    card.show();
+    if (chosen)
+        clickButton(&card, "Low4");
+    if (byEscape)
+        QTest::keyClick(&card, Qt::Key_Escape);
+    else
+        card.close();
+    QCOMPARE(card.isVisible(), !closes);
+    int used = 0;
+    for (int i = 0; i < 7; ++i)
+        used += player().UpperUsed[i] + player().LowerUsed[i];
+    QCOMPARE(used, chosen ? 1 : 0);
+}
+
+void TestScoreCard::viewingChangesNothingButTotal()
+{
+    game().ViewOnly = 1;
+    game().Potential.UpperValue = { 5, 5, 5, 5, 5, 5 };
+    game().Potential.LowerValue = { 5, 5, 5, 5, 5, 5, 5 };
+    player().UpperScore[3] = 12;
+    player().UpperUsed[3] = 1;
+    player().LowerScore[Chance] = 0;
+    player().LowerUsed[Chance] = 1;
+    player().Total = 99;
+    const PlayerRecord before = player();
+
+    ScoreCard card;
+    card.show();
+    for (QPushButton *b : card.findChildren<QPushButton *>()) {
+        if (b->objectName() != QLatin1String("Command1")) {
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+    }
+    const QColor used(8, 8, 8);
+    const QColor open(192, 192, 192);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(background(&card, QStringLiteral("Upper%1").arg(i)), i == 3 ? used : open);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(background(&card, QStringLiteral("lower%1").arg(i)), i == Chance ? used : open);
+    QCOMPARE(background(&card, "Label7"), QColor(Qt::white));
+
+    QVERIFY(button(&card, "Command1")->isEnabled());
+    clickButton(&card, "Command1");
+    QVERIFY(!card.isVisible());
+    QCOMPARE(player().UpperScore, before.UpperScore);
+    QCOMPARE(player().LowerScore, before.LowerScore);
+    QCOMPARE(player().UpperUsed, before.UpperUsed);
+    QCOMPARE(player().LowerUsed, before.LowerUsed);
+    QCOMPARE(player().Total, 12);
+}
+
+void TestScoreCard::focusOrderSkipsDisabledButtons()
+{
+    player().UpperUsed[1] = 1;
+    player().LowerUsed[FullHouse] = 1;
+    ScoreCard card;
+    card.show();
+    QVERIFY(QTest::qWaitForWindowActive(&card));
+
+    QStringList order;
+    for (int i = 0; i < 12; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order,
+        QStringList({ "Up0", "Up2", "Up3", "Up4", "Up5", "Low3", "Low1", "Low0", "Low4", "Low5", "Low6", "Up0" }));
+
+    clickButton(&card, "Low5");
+    QTest::keyClick(&card, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
+}
+
+void TestScoreCard::placedInRightHalfOfMainWindow()
+{
+    const QSize client = m_main->mdiArea()->viewport()->size();
+    ScoreCard card;
+    QCOMPARE(card.pos(), QPoint(client.width() / 2, (client.height() - card.height()) / 2));
+    QCOMPARE(card.size(), QSize(354, 388));
+}
+
+QTEST_MAIN(TestScoreCard)
+#include "tst_scorecard.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+// A die on the table: shows its picture stretched to its size, keeps the value it shows
+// as a text of plain digits ("1" to "6"), and reports clicks. The value text is the only
+// record of what the die shows; holding and scoring read it from here.
+class DieImage : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString value READ value WRITE setValue)
+
+public:
+    explicit DieImage(QWidget *parent = nullptr);
+
+    QString value() const { return m_value; }
+    void setValue(const QString &value) { m_value = value; }
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QString m_value;
+};
