@@ -4,6 +4,7 @@
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
 
+#include "gamewatch.h"
 #include "modalpilot.h"
 
 #include <QDialog>
@@ -147,6 +148,7 @@ void TestGameDriver::turnsInRoundsAndRegistrationOrder()
     ProgramEndRecorder end;
     GamePlayer player;
     ModalPilot pilot(std::ref(player));
+    endProgramAfterWatchdog(pilot);
     PlayGame();
     QVERIFY(!pilot.timedOut());
 
@@ -168,6 +170,7 @@ void TestGameDriver::abandonedGameGoesToItsEnd()
     GamePlayer player;
     player.abandonAtTurn = 5; // round 2, player 2
     ModalPilot pilot(std::ref(player));
+    endProgramAfterWatchdog(pilot);
     PlayGame();
     QVERIFY(!pilot.timedOut());
 
@@ -204,6 +207,7 @@ void TestGameDriver::playAnotherGame()
     player.answerKey = answerKey;
     player.tryEscapeAndClose = tryEscapeAndClose;
     ModalPilot pilot(std::ref(player));
+    endProgramAfterWatchdog(pilot);
     PlayGame();
     QVERIFY(!pilot.timedOut());
     QVERIFY(player.questionAsBuilt);
@@ -237,6 +241,7 @@ void TestGameDriver::endingTheProgramStopsTheGame()
         else
             qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
     });
+    endProgramAfterWatchdog(pilot);
     PlayGame();
     QVERIFY(!pilot.timedOut());
     QCOMPARE(end.calls(), 1);
