@@ -1,6 +1,7 @@
 #include "shell/appearance.h"
 
 #include <QApplication>
+#include <QIcon>
 
 QFont applicationFont()
 {
@@ -20,4 +21,5 @@ QFont boldFont()
 void applyAppearance()
 {
     QApplication::setFont(applicationFont());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
 }

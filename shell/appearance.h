@@ -9,6 +9,6 @@ QFont applicationFont();
 // The bold variant of the application font, for the texts that windows show in bold.
 QFont boldFont();
 
-// Sets the application font. Call once after the QApplication exists (the program's
-// start and every window test).
+// Sets the application font and the program icon every window carries. Call once after
+// the QApplication exists (the program's start and every window test).
 void applyAppearance();

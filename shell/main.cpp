@@ -9,6 +9,6 @@ int main(int argc, char *argv[])
     applyAppearance();
 
     MainWindow window;
-    window.showMaximized();
+    window.start();
     return app.exec();
 }

@@ -1,6 +1,13 @@
 #include "shell/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "core/programend.h"
+#include "scores/highscores.h"
+#include "shell/introwindow.h"
+#include "shell/playerlog.h"
 
 #include <QMdiArea>
+#include <QScreen>
 
 namespace {
 MainWindow *theMainWindow = nullptr;
@@ -8,11 +15,9 @@ MainWindow *theMainWindow = nullptr;
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
-    , m_mdiArea(new QMdiArea(this))
+    , m_ui(std::make_unique<Ui::MainWindow>())
 {
-    setObjectName(QStringLiteral("MDIForm1"));
-    setWindowTitle(QStringLiteral("Kobrisk for Windows 95"));
-    setCentralWidget(m_mdiArea);
+    m_ui->setupUi(this);
     theMainWindow = this;
 }
 
@@ -29,5 +34,33 @@ MainWindow *MainWindow::instance()
 
 QMdiArea *MainWindow::mdiArea() const
 {
-    return m_mdiArea;
+    return m_ui->mdiArea;
+}
+
+void MainWindow::start()
+{
+    {
+        IntroWindow intro(this);
+        intro.exec();
+    }
+    if (programEnding())
+        return;
+
+    LoadHighScores();
+    // The frame shows before its first child so that the child finds the client area at
+    // its full size.
+    showMaximizedOnScreen();
+    openPlayerLog();
+}
+
+void MainWindow::showMaximizedOnScreen()
+{
+    // Without a window manager a window is not maximized on request; taking the screen's
+    // free area first gives the same frame either way.
+    if (const QScreen *screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+    // Without a window manager the keyboard focus would stay where the information window
+    // left it.
+    activateWindow();
 }

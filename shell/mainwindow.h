@@ -2,10 +2,16 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QMdiArea;
 
+namespace Ui {
+class MainWindow;
+}
+
 // The frame window that holds the game's child windows (registration, current roll).
-// Other windows open as modal windows over it.
+// Other windows open as modal windows over it. Closing it ends the program.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -19,6 +25,13 @@ public:
 
     QMdiArea *mdiArea() const;
 
+    // The program's start: the information window, the high score table, then this window
+    // maximized with the registration window inside. Returns at once if the program ends
+    // meanwhile.
+    void start();
+
 private:
-    QMdiArea *m_mdiArea = nullptr;
+    void showMaximizedOnScreen();
+
+    std::unique_ptr<Ui::MainWindow> m_ui;
 };

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 
@@ -120,6 +121,10 @@ void TestRollWindow::opensWithFirstRollSettled()
     QCOMPARE(roll.findChild<QLabel *>("Label1")->text(), "Roll Number:  1" + padding + "Round:  5/13");
     QCOMPARE(roll.findChild<QProgressBar *>("RollProgress")->value(), 33);
     QCOMPARE(roll.findChild<QProgressBar *>("RoundProgress")->value(), 38);
+
+    const QRect screen = roll.screen()->geometry();
+    QCOMPARE(roll.pos(),
+        screen.topLeft() + QPoint((screen.width() - roll.width()) / 2, (screen.height() - roll.height()) / 2));
 }
 
 void TestRollWindow::focusStartsOnRoll()

@@ -2,6 +2,7 @@
 #include "modalpilot.h"
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
+#include "turn/currentroll.h"
 #include "turn/scorecard.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ class TestScoreCard : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void totalsAndBonus_data();
     void totalsAndBonus();
@@ -74,6 +76,11 @@ void TestScoreCard::init()
     game().CurrentPlayer = 1;
     player().Name = QStringLiteral("Bea");
     game().Players[2].UpperScore = { 6, 6, 6, 6, 6, 6 };
+}
+
+void TestScoreCard::cleanup()
+{
+    CurrentRoll::closeOpenWindow();
 }
 
 void TestScoreCard::totalsAndBonus_data()
@@ -213,6 +220,7 @@ void TestScoreCard::closingWaitsForChoice()
     QFETCH(bool, closes);
 
     game().ViewOnly = viewOnly;
+    CurrentRoll::open({});
     ScoreCard card;
     QVERIFY(card.windowFlags() & Qt::WindowCloseButtonHint);
     card.show();
@@ -223,6 +231,7 @@ void TestScoreCard::closingWaitsForChoice()
     else
         card.close();
     QCOMPARE(card.isVisible(), !closes);
+    QCOMPARE(CurrentRoll::openWindow() == nullptr, closes);
     int used = 0;
     for (int i = 0; i < 7; ++i)
         used += player().UpperUsed[i] + player().LowerUsed[i];

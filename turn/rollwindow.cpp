@@ -51,7 +51,8 @@ RollWindow::RollWindow(QWidget *parent)
     connect(m_ui->ViewScore, &QAction::triggered, this, &RollWindow::viewScoreCard);
     connect(m_ui->VHS, &QAction::triggered, this, &RollWindow::viewHighScores);
     connect(m_ui->NewGame, &QAction::triggered, this, &RollWindow::newGame);
-    connect(m_ui->exit, &QAction::triggered, this, &RollWindow::exitProgram);
+    // Exit ends the program at once: nothing else runs, opens or is saved.
+    connect(m_ui->exit, &QAction::triggered, this, [] { EndProgram(); });
 
     // Opening: centred on the screen, the player's name as caption, the round's progress,
     // and the first roll, all settled before the window shows.
@@ -166,9 +167,4 @@ void RollWindow::newGame()
 {
     game().AbandonGame = 1;
     accept();
-}
-
-void RollWindow::exitProgram()
-{
-    EndProgram();
 }

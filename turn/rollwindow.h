@@ -47,7 +47,6 @@ private:
     void viewScoreCard();
     void viewHighScores();
     void newGame();
-    void exitProgram();
 
     std::unique_ptr<Ui::RollWindow> m_ui;
     std::array<DieImage *, 5> die {};

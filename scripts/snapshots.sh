@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets everything up, then saves a picture of every window of the game into the folder
+# given, filled with a sample game. Runs on Qt's offscreen platform unless
+# QT_QPA_PLATFORM says otherwise (for example: xvfb-run -a env QT_QPA_PLATFORM=xcb ...).
+set -euo pipefail
+if [ $# -ne 1 ]; then
+    echo "usage: $0 <folder>" >&2
+    exit 2
+fi
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/setup.sh"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} exec "$root/build/tests/kobrisk_snapshots" "$1"

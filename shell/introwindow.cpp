@@ -1,0 +1,39 @@
+#include "shell/introwindow.h"
+#include "ui_introwindow.h"
+
+#include "version.h"
+
+#include <QKeyEvent>
+
+IntroWindow::IntroWindow(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint)
+    , m_ui(std::make_unique<Ui::IntroWindow>())
+{
+    m_ui->setupUi(this);
+    // The client area's place on the screen; setupUi takes only the size from the form.
+    setGeometry(QRect(QPoint(294, 200), size()));
+    setFixedSize(size());
+
+    QPalette panel = m_ui->SSPanel1->palette();
+    panel.setColor(QPalette::Window, QColor(192, 192, 192));
+    m_ui->SSPanel1->setPalette(panel);
+    m_ui->caption->setForegroundRole(QPalette::ButtonText);
+
+    m_ui->Label2->setText(QStringLiteral("Version ") + QString::number(KOBRISK_VERSION_MAJOR) + QLatin1Char('.')
+        + QString::number(KOBRISK_VERSION_MINOR) + QLatin1Char('.') + QString::number(KOBRISK_VERSION_PATCH));
+
+    connect(m_ui->Command1, &QPushButton::clicked, this, &QDialog::accept);
+    m_ui->Command1->setFocus();
+}
+
+IntroWindow::~IntroWindow() = default;
+
+void IntroWindow::keyPressEvent(QKeyEvent *event)
+{
+    // The window has no cancel button, so the key that would press one does nothing.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
