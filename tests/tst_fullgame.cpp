@@ -6,7 +6,6 @@
 #include "shell/playerlog.h"
 #include "turn/dieimage.h"
 
-#include "gamewatch.h"
 #include "modalpilot.h"
 #include "scripteddice.h"
 
@@ -316,7 +315,6 @@ void TestFullGame::wholeGame()
             endGame(window, end, playAgain ? QMessageBox::Yes : QMessageBox::No);
         }
     });
-    endProgramAfterWatchdog(pilot);
 
     registerPlayers(players);
     QTRY_VERIFY_WITH_TIMEOUT(end.answered || pilot.timedOut(), 40000);
@@ -382,7 +380,6 @@ void TestFullGame::newGameEndsTheGame()
             endGame(window, end, QMessageBox::No);
         }
     });
-    endProgramAfterWatchdog(pilot);
 
     registerPlayers({ "Ann", "Bob" });
     QTRY_VERIFY_WITH_TIMEOUT(end.answered || pilot.timedOut(), 40000);
@@ -423,7 +420,6 @@ void TestFullGame::seesEntriesRecordedMeanwhile()
             endGame(window, end, QMessageBox::No);
         }
     });
-    endProgramAfterWatchdog(pilot);
 
     registerPlayers({ "Ann" });
     QTRY_VERIFY_WITH_TIMEOUT(end.answered || pilot.timedOut(), 40000);

@@ -4,7 +4,6 @@
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
 
-#include "gamewatch.h"
 #include "modalpilot.h"
 
 #include <QDialog>
@@ -148,7 +147,6 @@ void TestGameDriver::turnsInRoundsAndRegistrationOrder()
     ProgramEndRecorder end;
     GamePlayer player;
     ModalPilot pilot(std::ref(player));
-    endProgramAfterWatchdog(pilot);
     PlayGame();
     QVERIFY(!pilot.timedOut());
 
@@ -170,7 +168,6 @@ void TestGameDriver::abandonedGameGoesToItsEnd()
     GamePlayer player;
     player.abandonAtTurn = 5; // round 2, player 2
     ModalPilot pilot(std::ref(player));
-    endProgramAfterWatchdog(pilot);
     PlayGame();
     QVERIFY(!pilot.timedOut());
 
@@ -207,7 +204,6 @@ void TestGameDriver::playAnotherGame()
     player.answerKey = answerKey;
     player.tryEscapeAndClose = tryEscapeAndClose;
     ModalPilot pilot(std::ref(player));
-    endProgramAfterWatchdog(pilot);
     PlayGame();
     QVERIFY(!pilot.timedOut());
     QVERIFY(player.questionAsBuilt);
@@ -241,7 +237,6 @@ void TestGameDriver::endingTheProgramStopsTheGame()
         else
             qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
     });
-    endProgramAfterWatchdog(pilot);
     PlayGame();
     QVERIFY(!pilot.timedOut());
     QCOMPARE(end.calls(), 1);

@@ -33,8 +33,12 @@ void ModalPilot::poll()
     if (active == m_last)
         return;
     m_last = active;
-    if (!active || m_timedOut)
+    if (!active)
         return;
+    if (m_timedOut) {
+        closeAllDialogs();
+        return;
+    }
     m_seen.append(active->objectName());
     // Deferred: the handler may start another modal window, which must not run inside
     // this timer's slot or the pilot would stop seeing anything.
@@ -45,9 +49,15 @@ void ModalPilot::poll()
     });
 }
 
+// A broken test must fail, not hang: every open window is closed, and so is every window
+// opened after it. Where the test records the program's end, the program is ended too,
+// so a running game returns from every window at once.
 void ModalPilot::expire()
 {
     m_timedOut = true;
+    killTimer(m_watchdogId);
+    if (ProgramEndRecorder::active())
+        EndProgram();
     closeAllDialogs();
 }
 
@@ -88,9 +98,19 @@ void triggerAction(QWidget *window, const QString &objectName)
         action->trigger();
 }
 
+namespace {
+int recorders = 0;
+}
+
+bool ProgramEndRecorder::active()
+{
+    return recorders > 0;
+}
+
 ProgramEndRecorder::ProgramEndRecorder()
     : m_calls(std::make_shared<int>(0))
 {
+    ++recorders;
     resetProgramEnd();
     auto calls = m_calls;
     setProgramEndHandler([calls] {
@@ -101,6 +121,7 @@ ProgramEndRecorder::ProgramEndRecorder()
 
 ProgramEndRecorder::~ProgramEndRecorder()
 {
+    --recorders;
     setProgramEndHandler({});
     resetProgramEnd();
 }

@@ -14,8 +14,9 @@ class QWidget;
 // window that becomes the active modal window and hands it to the test's function, called
 // later from the event loop so the function may open further modal windows itself.
 //
-// A watchdog closes every modal window once the time is up, so a broken test fails
-// (timedOut() is true) instead of hanging.
+// A watchdog closes every modal window once the time is up, and every one opened after,
+// so a broken test fails (timedOut() is true) instead of hanging. While a
+// ProgramEndRecorder is alive it also ends the program, so a running game stops.
 class ModalPilot : public QObject
 {
     Q_OBJECT
@@ -65,6 +66,7 @@ public:
     ProgramEndRecorder();
     ~ProgramEndRecorder();
     int calls() const { return *m_calls; }
+    static bool active();
 
 private:
     std::shared_ptr<int> m_calls;
