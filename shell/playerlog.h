@@ -2,9 +2,9 @@
 
 #include <QMdiSubWindow>
 
-class QMdiArea;
-
 #include <memory>
+
+class QMdiArea;
 
 namespace Ui {
 class PlayerLogForm;

@@ -6,9 +6,12 @@
 #include "scripteddice.h"
 
 #include "core/gamestate.h"
+#include "scores/scorelistwindow.h"
+#include "scores/summarywindow.h"
 #include "shell/appearance.h"
 #include "shell/introwindow.h"
 #include "shell/mainwindow.h"
+#include "shell/playerlog.h"
 #include "turn/currentroll.h"
 #include "turn/rollwindow.h"
 #include "turn/scorecard.h"
@@ -61,6 +64,15 @@ void sampleGame()
     bert.LowerUsed[FullHouse] = 1;
     bert.LowerScore[Chance] = 22;
     bert.LowerUsed[Chance] = 1;
+    state.Players[1].Total = 187;
+    state.Players[2].Total = 80;
+    state.Players[3].Total = 0;
+
+    const QStringList scores { QString(), QStringLiteral(" 250"), QStringLiteral(" 175"), QStringLiteral(" 100") };
+    const QStringList names { QString(), QStringLiteral("Ann"), QStringLiteral("Carla"), QStringLiteral("Bert") };
+    state.HiScore = scores;
+    state.HiName = names;
+    state.HiCount = 3;
 }
 
 } // namespace
@@ -120,6 +132,23 @@ int main(int argc, char *argv[])
         game().ViewOnly = 0;
     }
 
+    {
+        SummaryWindow summary(&main);
+        ok &= save(summary, folder, QStringLiteral("summary"));
+    }
+    {
+        ScoreListWindow list(&main);
+        ok &= save(list, folder, QStringLiteral("scorelist"));
+    }
+
     ok &= save(main, folder, QStringLiteral("MDIForm1"));
+    CurrentRoll::closeOpenWindow();
+
+    // Registration makes the cards fresh, so it comes last.
+    openPlayerLog();
+    if (auto *playerLog = main.findChild<QWidget *>(QStringLiteral("PlayerLog")))
+        ok &= save(frameOf(*playerLog), folder, QStringLiteral("PlayerLog"));
+    else
+        ok = false;
     return ok ? 0 : 1;
 }
