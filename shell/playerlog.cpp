@@ -73,6 +73,8 @@ void PlayerLogWindow::playGame()
 void openPlayerLog()
 {
     MainWindow *mainWindow = MainWindow::instance();
+    if (!mainWindow)
+        return;
     QMdiArea *area = mainWindow->mdiArea();
     auto *window = new PlayerLogWindow(area);
     window->show();

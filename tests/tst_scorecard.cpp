@@ -292,8 +292,10 @@ void TestScoreCard::focusOrderSkipsDisabledButtons()
     QCOMPARE(order,
         QStringList({ "Up0", "Up2", "Up3", "Up4", "Up5", "Low3", "Low1", "Low0", "Low4", "Low5", "Low6", "Up0" }));
 
-    clickButton(&card, "Low5");
-    QTest::keyClick(&card, Qt::Key_Tab);
+    // Chosen from the keyboard, the card hands the keyboard on to "Continue".
+    button(&card, "Low5")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(player().LowerUsed[SmallStraight], 1);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
 }
 

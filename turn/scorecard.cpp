@@ -122,6 +122,8 @@ void ScoreCard::categoryChosen()
     FillScores();
     DisableButtons();
     m_ui->Command1->setEnabled(true);
+    // The chosen button is disabled now; the keyboard goes on to the only step left.
+    m_ui->Command1->setFocus();
 }
 
 void ScoreCard::Command1_Click()
