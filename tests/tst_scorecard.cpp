@@ -296,7 +296,7 @@ void TestScoreCard::focusOrderSkipsDisabledButtons()
     button(&card, "Low5")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(player().LowerUsed[SmallStraight], 1);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
+    QCOMPARE(QApplication::focusWidget(), button(&card, "Command1"));
 }
 
 void TestScoreCard::placedInRightHalfOfMainWindow()
