@@ -1,6 +1,7 @@
 // Loading and sorting a high score file of a million entries, against reading the same
 // file's lines as text. Run by hand; prints the times and their ratio.
 
+#include "besttime.h"
 #include "scores/highscores.h"
 
 #include "core/gamestate.h"
@@ -52,19 +53,6 @@ qsizetype readLines()
     return lines.size();
 }
 
-// The best of several runs, in milliseconds.
-double bestOf(const std::function<void()> &run)
-{
-    double best = 1e300;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 } // namespace
 
 int main()
@@ -76,8 +64,8 @@ int main()
     }
 
     qsizetype lines = 0;
-    const double read = bestOf([&] { lines = readLines(); });
-    const double load = bestOf([] {
+    const double read = bestOf(Runs, [&] { lines = readLines(); });
+    const double load = bestOf(Runs, [] {
         resetGame();
         LoadHighScores();
     });
@@ -87,11 +75,11 @@ int main()
     }
     // Loading again a file that is already in order, as after a game.
     SaveHighScores();
-    const double loadSorted = bestOf([] {
+    const double loadSorted = bestOf(Runs, [] {
         resetGame();
         LoadHighScores();
     });
-    const double record = bestOf([] {
+    const double record = bestOf(Runs, [] {
         game().PlayerCount = 1;
         game().Players[1] = PlayerRecord { QStringLiteral("Ann"), {}, {}, {}, {}, 187 };
         RecordGameHighScore();

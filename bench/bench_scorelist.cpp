@@ -4,6 +4,7 @@
 // Opening is counted from the window's construction (which sorts the table) until the
 // list has painted for the first time; closing it is not counted.
 
+#include "besttime.h"
 #include "core/gamestate.h"
 #include "scores/highscores.h"
 #include "scores/scorelistwindow.h"
@@ -61,20 +62,6 @@ void fillTable()
     }
 }
 
-// The best of several runs, in milliseconds; prepare runs untimed before each run.
-double bestOf(const std::function<void()> &prepare, const std::function<void()> &run)
-{
-    double best = 1e300;
-    for (int i = 0; i < Runs; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 // Opens the list and waits for its first paint. The window is closed and discarded by
 // the next preparation, outside the time taken.
 std::unique_ptr<ScoreListWindow> openList()
@@ -121,7 +108,7 @@ int main(int argc, char *argv[])
         resetGame();
         LoadHighScores();
     };
-    const double loadTime = bestOf([] {}, load);
+    const double loadTime = bestOf(Runs, load);
     if (game().HiCount != Entries) {
         std::fprintf(stderr, "loaded %d entries\n", game().HiCount);
         return 2;
@@ -130,17 +117,18 @@ int main(int argc, char *argv[])
     std::unique_ptr<ScoreListWindow> list;
     // From the roll window: the table as loaded at the start of the game.
     const double openLoaded = bestOf(
+        Runs, [&] { list = openList(); },
         [&] {
             list.reset();
             load();
-        },
-        [&] { list = openList(); });
+        });
     if (lineCount(*list) != Entries) {
         std::fprintf(stderr, "the list shows %d lines\n", lineCount(*list));
         return 2;
     }
     // From the summary: the game just recorded stands last until the list sorts it in.
     const double openAfterGame = bestOf(
+        Runs, [&] { list = openList(); },
         [&] {
             list.reset();
             QFile::remove(HighScoreFileName);
@@ -149,8 +137,7 @@ int main(int argc, char *argv[])
             game().PlayerCount = 1;
             game().Players[1] = PlayerRecord { QStringLiteral("Ann"), {}, {}, {}, {}, 375 };
             RecordGameHighScore();
-        },
-        [&] { list = openList(); });
+        });
     if (lineCount(*list) != Entries + 1) {
         std::fprintf(stderr, "the list shows %d lines after a game\n", lineCount(*list));
         return 2;

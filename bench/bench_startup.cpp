@@ -3,6 +3,7 @@
 // a bare frame with a workspace and one child window shown in the same run. Run by hand,
 // on the offscreen platform or a display; prints the times and their ratio.
 
+#include "besttime.h"
 #include "core/gamestate.h"
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
@@ -83,17 +84,10 @@ void startUp()
 }
 
 // Milliseconds of the fastest of several runs, after one run to warm up.
-double bestOf(const std::function<void()> &run)
+double warmBestOf(const std::function<void()> &run)
 {
     run();
-    double best = 1e9;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
+    return bestOf(Runs, run);
 }
 
 } // namespace
@@ -109,8 +103,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const double bare = bestOf(bareFrame);
-    const double start = bestOf(startUp);
+    const double bare = warmBestOf(bareFrame);
+    const double start = warmBestOf(startUp);
     std::printf("bare frame with one child shown:          %8.2f ms\n", bare);
     std::printf("start-up (information window, main window): %6.2f ms\n", start);
     std::printf("ratio:                                    %8.2f\n", start / bare);
