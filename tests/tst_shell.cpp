@@ -5,6 +5,7 @@
 #include "shell/appearance.h"
 #include "shell/introwindow.h"
 #include "shell/mainwindow.h"
+#include "textfit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,27 +20,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-// The room a label leaves for its text, and the room its text needs.
-QRect textRoom(const QLabel *label)
-{
-    const int margin = label->margin();
-    return label->contentsRect().adjusted(margin, margin, -margin, -margin);
-}
-
-QRect textExtent(const QLabel *label)
-{
-    const QFontMetrics metrics(label->font());
-    const QRect room = textRoom(label);
-    if (label->wordWrap())
-        return metrics.boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text());
-    return QStyle::alignedRect(label->layoutDirection(), label->alignment(),
-        QSize(metrics.horizontalAdvance(label->text()), metrics.height()), room);
-}
-
-} // namespace
-
 class TestShell : public QObject
 {
     Q_OBJECT
@@ -50,7 +30,7 @@ private slots:
     void cleanup();
 
     void introShowsVersionAndTakesFocus();
-    void introTextsFitTheirControls();
+    void introCaptionTakesTwoLines();
     void introClosesOnlyWithOk();
     void startUp_data();
     void startUp();
@@ -111,38 +91,18 @@ void TestShell::introShowsVersionAndTakesFocus()
     }
 }
 
-void TestShell::introTextsFitTheirControls()
+void TestShell::introCaptionTakesTwoLines()
 {
     IntroWindow intro;
     intro.show();
     QVERIFY(QTest::qWaitForWindowExposed(&intro));
-
-    // The sizes hold only in the font the program asks for.
-    QCOMPARE(QFontInfo(intro.font()).family(), QStringLiteral("Liberation Sans"));
-
-    const auto labels = intro.findChildren<QLabel *>();
-    for (const QLabel *label : labels) {
-        if (label->text().isEmpty())
-            continue;
-        QVERIFY2(textRoom(label).contains(textExtent(label)), qPrintable(label->objectName()));
-    }
-    const auto buttons = intro.findChildren<QAbstractButton *>();
-    for (const QAbstractButton *button : buttons) {
-        const QFontMetrics metrics(button->font());
-        const QStyle *style = button->style();
-        const int frame = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
-            + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
-        QVERIFY2(
-            metrics.horizontalAdvance(button->text()) + frame <= button->width(), qPrintable(button->objectName()));
-        QVERIFY2(metrics.height() + frame <= button->height(), qPrintable(button->objectName()));
-    }
 
     // The big caption takes two lines above the pictures and the version line.
     auto *caption = intro.findChild<QLabel *>(QStringLiteral("caption"));
     QVERIFY(caption);
     QCOMPARE(caption->font().pointSize(), 24);
     QVERIFY(caption->font().bold());
-    const QRect captionText = textExtent(caption).translated(caption->pos());
+    const QRect captionText = labelTextExtent(caption).translated(caption->pos());
     QVERIFY(captionText.height() >= 2 * QFontMetrics(caption->font()).height());
     for (const QWidget *other : intro.findChildren<QWidget *>()) {
         if (other != caption && other->parentWidget() == caption->parentWidget())

@@ -1,0 +1,103 @@
+#include "core/gamestate.h"
+#include "modalpilot.h"
+#include "scores/scorelistwindow.h"
+#include "scores/summarywindow.h"
+#include "scripteddice.h"
+#include "shell/appearance.h"
+#include "shell/introwindow.h"
+#include "shell/mainwindow.h"
+#include "shell/playerlog.h"
+#include "textfit.h"
+#include "turn/rollwindow.h"
+#include "turn/scorecard.h"
+
+#include <QFontInfo>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+// Every window is laid out for an 8-point sans-serif font of classic metrics. With the
+// program's font, every fixed text of every window fits its control.
+class TestTextFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void textsFit_data();
+    void textsFit();
+
+private:
+    std::unique_ptr<QWidget> open(const QString &name);
+
+    std::unique_ptr<MainWindow> m_main;
+};
+
+void TestTextFit::initTestCase()
+{
+    applyAppearance();
+    // The sizes hold only in the font the program asks for.
+    QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
+    m_main = std::make_unique<MainWindow>();
+    m_main->resize(1000, 700);
+    m_main->show();
+}
+
+void TestTextFit::init()
+{
+    resetGame();
+    game().PlayerCount = 1;
+    game().CurrentPlayer = 1;
+    game().RoundNumber = 13;
+}
+
+void TestTextFit::textsFit_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *window : { "intro", "roll", "ScoreCard", "PlayerLog", "summary", "scorelist" })
+        QTest::newRow(window) << QString::fromLatin1(window);
+}
+
+// The window by name, shown, with its longest fixed texts in place.
+std::unique_ptr<QWidget> TestTextFit::open(const QString &name)
+{
+    std::unique_ptr<QWidget> window;
+    if (name == u"intro") {
+        window = std::make_unique<IntroWindow>();
+    } else if (name == u"roll") {
+        ScopedDice dice({ { 6, 6, 6, 6, 6 } });
+        window = std::make_unique<RollWindow>(m_main.get());
+    } else if (name == u"ScoreCard") {
+        window = std::make_unique<ScoreCard>(m_main.get());
+    } else if (name == u"summary") {
+        window = std::make_unique<SummaryWindow>(m_main.get());
+    } else if (name == u"scorelist") {
+        window = std::make_unique<ScoreListWindow>(m_main.get());
+    } else if (name == u"PlayerLog") {
+        openPlayerLog();
+        auto *playerLog = m_main->findChild<QWidget *>(QStringLiteral("PlayerLog"));
+        if (!playerLog)
+            return nullptr;
+        // The prompt is longest at the tenth player.
+        for (int i = 1; i < MaxPlayers; ++i)
+            clickButton(playerLog, QStringLiteral("Command2"));
+        window.reset(playerLog);
+    }
+    if (window)
+        window->show();
+    return window;
+}
+
+void TestTextFit::textsFit()
+{
+    QFETCH(QString, window);
+    const std::unique_ptr<QWidget> opened = open(window);
+    QVERIFY(opened);
+    QVERIFY(QTest::qWaitForWindowExposed(opened.get()));
+    QCOMPARE(textsThatDoNotFit(opened.get()), QStringList());
+}
+
+QTEST_MAIN(TestTextFit)
+#include "tst_textfit.moc"
