@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int RoundsPerGame = 13;
-
 // "Play Another Game?" must be answered: neither Escape nor the window's frame closes it
 // (a message box would otherwise take either as No).
 class PlayAgainBox : public QMessageBox

@@ -47,6 +47,9 @@ struct PotentialScores
 
 inline constexpr int MaxPlayers = 10;
 
+// A game has thirteen rounds: one turn per category for every player.
+inline constexpr int RoundsPerGame = UpperCategoryCount + LowerCategoryCount;
+
 // The program-wide state every window and the game driver work on. Index 0 of Players,
 // HiScore and HiName is never used: entries are numbered from 1.
 struct GameState

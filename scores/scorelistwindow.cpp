@@ -19,7 +19,7 @@ public:
         : QAbstractListModel(parent)
         , m_scores(state.HiScore)
         , m_names(state.HiName)
-        , m_count(qMax(state.HiCount, 0))
+        , m_count(int(qBound(qsizetype(0), qsizetype(state.HiCount), qMin(m_scores.size(), m_names.size()) - 1)))
     {
     }
 

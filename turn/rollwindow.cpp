@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int RollsPerTurn = 3;
-constexpr int RoundsPerGame = 13;
 constexpr int FramesPerRoll = 10;
 
 int percentOf(int part, int whole)
