@@ -4,6 +4,7 @@
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
 #include "shell/playerlog.h"
+#include "testmainwindow.h"
 #include "turn/dieimage.h"
 
 #include "modalpilot.h"
@@ -225,9 +226,7 @@ void TestFullGame::init()
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir::setCurrent(m_dir->path()));
     resetGame();
-    m_main = std::make_unique<MainWindow>();
-    m_main->resize(1000, 700);
-    m_main->show();
+    m_main = showTestMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     LoadHighScores();
     openPlayerLog();

@@ -2,8 +2,8 @@
 #include "core/programend.h"
 #include "modalpilot.h"
 #include "scripteddice.h"
-#include "shell/appearance.h"
 #include "shell/mainwindow.h"
+#include "testmainwindow.h"
 #include "turn/currentroll.h"
 #include "turn/dieimage.h"
 #include "turn/rollwindow.h"
@@ -83,10 +83,7 @@ private:
 
 void TestRollWindow::initTestCase()
 {
-    applyAppearance();
-    m_main = std::make_unique<MainWindow>();
-    m_main->resize(1000, 700);
-    m_main->show();
+    m_main = showTestMainWindow();
 }
 
 void TestRollWindow::init()

@@ -1,7 +1,7 @@
 #include "core/gamestate.h"
 #include "modalpilot.h"
-#include "shell/appearance.h"
 #include "shell/mainwindow.h"
+#include "testmainwindow.h"
 #include "turn/currentroll.h"
 #include "turn/scorecard.h"
 
@@ -63,10 +63,7 @@ private:
 
 void TestScoreCard::initTestCase()
 {
-    applyAppearance();
-    m_main = std::make_unique<MainWindow>();
-    m_main->resize(1000, 700);
-    m_main->show();
+    m_main = showTestMainWindow();
 }
 
 void TestScoreCard::init()

@@ -7,6 +7,7 @@
 #include "shell/introwindow.h"
 #include "shell/mainwindow.h"
 #include "shell/playerlog.h"
+#include "testmainwindow.h"
 #include "textfit.h"
 #include "turn/rollwindow.h"
 #include "turn/scorecard.h"
@@ -40,9 +41,7 @@ void TestTextFit::initTestCase()
     applyAppearance();
     // The sizes hold only in the font the program asks for.
     QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
-    m_main = std::make_unique<MainWindow>();
-    m_main->resize(1000, 700);
-    m_main->show();
+    m_main = showTestMainWindow();
 }
 
 void TestTextFit::init()

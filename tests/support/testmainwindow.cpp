@@ -1,0 +1,12 @@
+#include "testmainwindow.h"
+
+#include "shell/appearance.h"
+
+std::unique_ptr<MainWindow> showTestMainWindow()
+{
+    applyAppearance();
+    auto window = std::make_unique<MainWindow>();
+    window->resize(1000, 700);
+    window->show();
+    return window;
+}
