@@ -315,6 +315,10 @@ void TestRollWindow::escapeAndFrameCloseDoNothing()
 
     QTest::keyClick(&roll, Qt::Key_Escape);
     QVERIFY(roll.isVisible());
+    // "Roll" has the focus but is no default button: Enter does not roll.
+    QVERIFY(QTest::qWaitForWindowActive(&roll));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(game().RollNumber, 1);
     QVERIFY(!roll.close());
     QVERIFY(roll.isVisible());
     QCOMPARE(game().AbandonGame, 0);

@@ -204,9 +204,9 @@ void TestScoreCard::closingWaitsForChoice_data()
     QTest::newRow("scoring, nothing chosen, frame") << 0 << false << false << false;
     QTest::newRow("scoring, nothing chosen, Escape") << 0 << false << true << false;
     QTest::newRow("scoring, chosen, frame") << 0 << true << false << true;
-    QTest::newRow("scoring, chosen, Escape") << 0 << true << true << true;
+    QTest::newRow("scoring, chosen, Escape") << 0 << true << true << false;
     QTest::newRow("viewing, frame") << 1 << false << false << true;
-    QTest::newRow("viewing, Escape") << 1 << false << true << true;
+    QTest::newRow("viewing, Escape") << 1 << false << true << false;
 }
 
 void TestScoreCard::closingWaitsForChoice()
@@ -288,6 +288,10 @@ void TestScoreCard::focusOrderSkipsDisabledButtons()
     }
     QCOMPARE(order,
         QStringList({ "Up0", "Up2", "Up3", "Up4", "Up5", "Low3", "Low1", "Low0", "Low4", "Low5", "Low6", "Up0" }));
+
+    // No button is a default button: Enter on the focused category scores nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(player().UpperUsed[0], 0);
 
     // Chosen from the keyboard, the card hands the keyboard on to "Continue".
     button(&card, "Low5")->setFocus();

@@ -7,6 +7,7 @@
 #include "turn/currentroll.h"
 #include "turn/turncolours.h"
 
+#include <QKeyEvent>
 #include <QMdiArea>
 
 ScoreCard::ScoreCard(QWidget *parent)
@@ -138,4 +139,14 @@ void ScoreCard::reject()
 {
     if (m_ui->Command1->isEnabled())
         Command1_Click();
+}
+
+void ScoreCard::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog would take Escape for the frame's close.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -33,9 +33,13 @@ public:
     void DisableButtons();
 
 public slots:
-    // Escape and closing from the frame: refused while a category is still to be chosen,
-    // otherwise the same as "Continue".
+    // Closing from the frame: refused while a category is still to be chosen, otherwise
+    // the same as "Continue".
     void reject() override;
+
+protected:
+    // The card has no cancel button: Escape does nothing.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Up_Click(int index);
