@@ -5,12 +5,12 @@
 #include "scores/highscores.h"
 #include "scores/summarywindow.h"
 #include "shell/mainwindow.h"
+#include "shell/noescape.h"
 #include "shell/playerlog.h"
 #include "turn/rollwindow.h"
 #include "turn/scorecard.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace {
@@ -27,18 +27,10 @@ public:
         setObjectName(QStringLiteral("playAgain"));
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
         setDefaultButton(QMessageBox::Yes);
+        ignoreEscape(this);
     }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->matches(QKeySequence::Cancel)) {
-            event->accept();
-            return;
-        }
-        QMessageBox::keyPressEvent(event);
-    }
-
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
 };
 

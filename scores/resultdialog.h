@@ -15,6 +15,4 @@ public:
 protected:
     // Puts the client area at clientArea, in screen coordinates, and fixes its size.
     void placeClientArea(const QRect &clientArea);
-
-    void keyPressEvent(QKeyEvent *event) override;
 };

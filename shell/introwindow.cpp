@@ -1,9 +1,8 @@
 #include "shell/introwindow.h"
 #include "ui_introwindow.h"
 
+#include "shell/noescape.h"
 #include "version.h"
-
-#include <QKeyEvent>
 
 IntroWindow::IntroWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint)
@@ -24,16 +23,7 @@ IntroWindow::IntroWindow(QWidget *parent)
 
     connect(m_ui->Command1, &QPushButton::clicked, this, &QDialog::accept);
     m_ui->Command1->setFocus();
+    ignoreEscape(this);
 }
 
 IntroWindow::~IntroWindow() = default;
-
-void IntroWindow::keyPressEvent(QKeyEvent *event)
-{
-    // The window has no cancel button, so the key that would press one does nothing.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

@@ -18,9 +18,6 @@ public:
     explicit IntroWindow(QWidget *parent = nullptr);
     ~IntroWindow() override;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     std::unique_ptr<Ui::IntroWindow> m_ui;
 };

@@ -4,10 +4,10 @@
 #include "core/gamestate.h"
 #include "shell/appearance.h"
 #include "shell/mainwindow.h"
+#include "shell/noescape.h"
 #include "turn/currentroll.h"
 #include "turn/turncolours.h"
 
-#include <QKeyEvent>
 #include <QMdiArea>
 
 ScoreCard::ScoreCard(QWidget *parent)
@@ -29,6 +29,7 @@ ScoreCard::ScoreCard(QWidget *parent)
         fillBackground(label, turnColours::white);
     m_ui->Low3->setFont(boldFont());
     m_ui->Label6->setFont(boldFont());
+    ignoreEscape(this);
 
     for (int i = 0; i < int(Up.size()); ++i)
         connect(Up[i], &QPushButton::clicked, this, [this, i] { Up_Click(i); });
@@ -139,14 +140,4 @@ void ScoreCard::reject()
 {
     if (m_ui->Command1->isEnabled())
         Command1_Click();
-}
-
-void ScoreCard::keyPressEvent(QKeyEvent *event)
-{
-    // QDialog would take Escape for the frame's close.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

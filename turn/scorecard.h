@@ -37,10 +37,6 @@ public slots:
     // the same as "Continue".
     void reject() override;
 
-protected:
-    // The card has no cancel button: Escape does nothing.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void Up_Click(int index);
     void Low_Click(int index);
