@@ -2,7 +2,7 @@
 // file's lines as text. Run by hand; prints the times and their ratio.
 
 #include "besttime.h"
-#include "scores/highscores.h"
+#include "core/highscores.h"
 
 #include "core/gamestate.h"
 

@@ -6,9 +6,9 @@
 
 #include "besttime.h"
 #include "core/gamestate.h"
-#include "scores/highscores.h"
-#include "scores/scorelistwindow.h"
-#include "shell/appearance.h"
+#include "core/highscores.h"
+#include "gui/results/scorelistwindow.h"
+#include "gui/common/appearance.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

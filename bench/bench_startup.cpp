@@ -5,8 +5,8 @@
 
 #include "besttime.h"
 #include "core/gamestate.h"
-#include "shell/appearance.h"
-#include "shell/mainwindow.h"
+#include "gui/common/appearance.h"
+#include "gui/shell/mainwindow.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -6,15 +6,15 @@
 #include "scripteddice.h"
 
 #include "core/gamestate.h"
-#include "scores/scorelistwindow.h"
-#include "scores/summarywindow.h"
-#include "shell/appearance.h"
-#include "shell/introwindow.h"
-#include "shell/mainwindow.h"
-#include "shell/playerlog.h"
-#include "turn/currentroll.h"
-#include "turn/rollwindow.h"
-#include "turn/scorecard.h"
+#include "gui/results/scorelistwindow.h"
+#include "gui/results/summarywindow.h"
+#include "gui/common/appearance.h"
+#include "gui/shell/introwindow.h"
+#include "gui/shell/mainwindow.h"
+#include "gui/shell/playerlog.h"
+#include "gui/turn/currentroll.h"
+#include "gui/turn/rollwindow.h"
+#include "gui/turn/scorecard.h"
 
 #include <QApplication>
 #include <QDir>

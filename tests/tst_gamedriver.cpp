@@ -1,8 +1,8 @@
-#include "core/gamedriver.h"
+#include "gui/gamedriver.h"
 #include "core/gamestate.h"
 #include "core/programend.h"
-#include "shell/appearance.h"
-#include "shell/mainwindow.h"
+#include "gui/common/appearance.h"
+#include "gui/shell/mainwindow.h"
 
 #include "modalpilot.h"
 

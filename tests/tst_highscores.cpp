@@ -1,4 +1,4 @@
-#include "scores/highscores.h"
+#include "core/highscores.h"
 
 #include "core/gamestate.h"
 

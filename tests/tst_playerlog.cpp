@@ -1,8 +1,8 @@
 #include "core/gamestate.h"
 #include "core/programend.h"
-#include "shell/appearance.h"
-#include "shell/mainwindow.h"
-#include "shell/playerlog.h"
+#include "gui/common/appearance.h"
+#include "gui/shell/mainwindow.h"
+#include "gui/shell/playerlog.h"
 
 #include "focuschain.h"
 #include "modalpilot.h"

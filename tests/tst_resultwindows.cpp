@@ -1,7 +1,7 @@
 #include "core/gamestate.h"
-#include "scores/scorelistwindow.h"
-#include "scores/summarywindow.h"
-#include "shell/appearance.h"
+#include "gui/results/scorelistwindow.h"
+#include "gui/results/summarywindow.h"
+#include "gui/common/appearance.h"
 
 #include "focuschain.h"
 #include "modalpilot.h"

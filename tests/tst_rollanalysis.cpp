@@ -1,4 +1,4 @@
-#include "turn/rollanalysis.h"
+#include "core/rollanalysis.h"
 
 #include <QTest>
 

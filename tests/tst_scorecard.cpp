@@ -1,9 +1,9 @@
 #include "core/gamestate.h"
 #include "modalpilot.h"
-#include "shell/mainwindow.h"
+#include "gui/shell/mainwindow.h"
 #include "testmainwindow.h"
-#include "turn/currentroll.h"
-#include "turn/scorecard.h"
+#include "gui/turn/currentroll.h"
+#include "gui/turn/scorecard.h"
 
 #include <QApplication>
 #include <QLabel>

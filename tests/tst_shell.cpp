@@ -1,10 +1,10 @@
 #include "core/gamestate.h"
 #include "core/programend.h"
 #include "modalpilot.h"
-#include "scores/highscores.h"
-#include "shell/appearance.h"
-#include "shell/introwindow.h"
-#include "shell/mainwindow.h"
+#include "core/highscores.h"
+#include "gui/common/appearance.h"
+#include "gui/shell/introwindow.h"
+#include "gui/shell/mainwindow.h"
 #include "textfit.h"
 
 #include <QAbstractButton>

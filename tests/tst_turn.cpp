@@ -2,12 +2,12 @@
 #include "core/programend.h"
 #include "modalpilot.h"
 #include "scripteddice.h"
-#include "shell/mainwindow.h"
+#include "gui/shell/mainwindow.h"
 #include "testmainwindow.h"
-#include "turn/currentroll.h"
-#include "turn/dieimage.h"
-#include "turn/rollwindow.h"
-#include "turn/scorecard.h"
+#include "gui/turn/currentroll.h"
+#include "gui/common/dieimage.h"
+#include "gui/turn/rollwindow.h"
+#include "gui/turn/scorecard.h"
 
 #include <QAbstractButton>
 #include <QMdiArea>

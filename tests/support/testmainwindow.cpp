@@ -1,6 +1,6 @@
 #include "testmainwindow.h"
 
-#include "shell/appearance.h"
+#include "gui/common/appearance.h"
 
 std::unique_ptr<MainWindow> showTestMainWindow()
 {

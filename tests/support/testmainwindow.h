@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/mainwindow.h"
+#include "gui/shell/mainwindow.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "turn/dieimage.h"
+#include "gui/common/dieimage.h"
 
 #include <QMouseEvent>
 

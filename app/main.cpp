@@ -1,5 +1,5 @@
-#include "shell/appearance.h"
-#include "shell/mainwindow.h"
+#include "gui/common/appearance.h"
+#include "gui/shell/mainwindow.h"
 
 #include <QApplication>
 

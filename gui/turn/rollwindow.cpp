@@ -1,14 +1,14 @@
-#include "turn/rollwindow.h"
+#include "gui/turn/rollwindow.h"
 #include "ui_rollwindow.h"
 
 #include "core/dicesource.h"
 #include "core/gamestate.h"
 #include "core/programend.h"
-#include "scores/scorelistwindow.h"
-#include "turn/currentroll.h"
-#include "turn/rollanalysis.h"
-#include "turn/scorecard.h"
-#include "turn/turncolours.h"
+#include "gui/results/scorelistwindow.h"
+#include "gui/turn/currentroll.h"
+#include "core/rollanalysis.h"
+#include "gui/turn/scorecard.h"
+#include "gui/common/turncolours.h"
 
 #include <QScreen>
 

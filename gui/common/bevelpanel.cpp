@@ -1,6 +1,6 @@
-#include "turn/bevelpanel.h"
+#include "gui/common/bevelpanel.h"
 
-#include "turn/turncolours.h"
+#include "gui/common/turncolours.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "turn/turncolours.h"
+#include "gui/common/turncolours.h"
 
 #include <QPalette>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "shell/appearance.h"
+#include "gui/common/appearance.h"
 
 #include <QApplication>
 #include <QIcon>

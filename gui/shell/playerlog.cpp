@@ -1,9 +1,9 @@
-#include "shell/playerlog.h"
+#include "gui/shell/playerlog.h"
 #include "ui_playerlog.h"
 
-#include "core/gamedriver.h"
+#include "gui/gamedriver.h"
 #include "core/gamestate.h"
-#include "shell/mainwindow.h"
+#include "gui/shell/mainwindow.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>

@@ -1,6 +1,6 @@
-#include "scores/resultdialog.h"
+#include "gui/results/resultdialog.h"
 
-#include "shell/noescape.h"
+#include "gui/common/noescape.h"
 
 ResultDialog::ResultDialog(QWidget *parent)
     : QDialog(parent,

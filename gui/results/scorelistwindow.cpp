@@ -1,8 +1,8 @@
-#include "scores/scorelistwindow.h"
+#include "gui/results/scorelistwindow.h"
 #include "ui_scorelistwindow.h"
 
 #include "core/gamestate.h"
-#include "scores/highscores.h"
+#include "core/highscores.h"
 
 #include <QAbstractListModel>
 

@@ -1,7 +1,7 @@
-#include "shell/introwindow.h"
+#include "gui/shell/introwindow.h"
 #include "ui_introwindow.h"
 
-#include "shell/noescape.h"
+#include "gui/common/noescape.h"
 #include "version.h"
 
 IntroWindow::IntroWindow(QWidget *parent)

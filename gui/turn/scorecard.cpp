@@ -1,12 +1,12 @@
-#include "turn/scorecard.h"
+#include "gui/turn/scorecard.h"
 #include "ui_scorecard.h"
 
 #include "core/gamestate.h"
-#include "shell/appearance.h"
-#include "shell/mainwindow.h"
-#include "shell/noescape.h"
-#include "turn/currentroll.h"
-#include "turn/turncolours.h"
+#include "gui/common/appearance.h"
+#include "gui/shell/mainwindow.h"
+#include "gui/common/noescape.h"
+#include "gui/turn/currentroll.h"
+#include "gui/common/turncolours.h"
 
 #include <QMdiArea>
 

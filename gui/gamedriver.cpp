@@ -1,14 +1,14 @@
-#include "core/gamedriver.h"
+#include "gui/gamedriver.h"
 
 #include "core/gamestate.h"
 #include "core/programend.h"
-#include "scores/highscores.h"
-#include "scores/summarywindow.h"
-#include "shell/mainwindow.h"
-#include "shell/noescape.h"
-#include "shell/playerlog.h"
-#include "turn/rollwindow.h"
-#include "turn/scorecard.h"
+#include "core/highscores.h"
+#include "gui/results/summarywindow.h"
+#include "gui/shell/mainwindow.h"
+#include "gui/common/noescape.h"
+#include "gui/shell/playerlog.h"
+#include "gui/turn/rollwindow.h"
+#include "gui/turn/scorecard.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>

@@ -1,10 +1,10 @@
-#include "shell/mainwindow.h"
+#include "gui/shell/mainwindow.h"
 #include "ui_mainwindow.h"
 
 #include "core/programend.h"
-#include "scores/highscores.h"
-#include "shell/introwindow.h"
-#include "shell/playerlog.h"
+#include "core/highscores.h"
+#include "gui/shell/introwindow.h"
+#include "gui/shell/playerlog.h"
 
 #include <QMdiArea>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scores/resultdialog.h"
+#include "gui/results/resultdialog.h"
 
 #include <memory>
 

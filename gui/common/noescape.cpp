@@ -1,4 +1,4 @@
-#include "shell/noescape.h"
+#include "gui/common/noescape.h"
 
 #include <QEvent>
 #include <QKeyEvent>

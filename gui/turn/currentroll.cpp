@@ -1,7 +1,7 @@
-#include "turn/currentroll.h"
+#include "gui/turn/currentroll.h"
 #include "ui_currentroll.h"
 
-#include "shell/mainwindow.h"
+#include "gui/shell/mainwindow.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

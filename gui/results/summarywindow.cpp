@@ -1,8 +1,8 @@
-#include "scores/summarywindow.h"
+#include "gui/results/summarywindow.h"
 #include "ui_summarywindow.h"
 
 #include "core/gamestate.h"
-#include "scores/scorelistwindow.h"
+#include "gui/results/scorelistwindow.h"
 
 SummaryWindow::SummaryWindow(QWidget *parent)
     : ResultDialog(parent)
