@@ -6,6 +6,7 @@
 
 #include "besttime.h"
 #include "core/gamestate.h"
+#include "core/numbertext.h"
 #include "core/highscores.h"
 #include "gui/results/scorelistwindow.h"
 #include "gui/common/appearance.h"

@@ -20,9 +20,6 @@ enum LowerCategory {
     LargeStraight = 6,
 };
 
-QString upperCaption(int index);
-QString lowerCaption(int index);
-
 // Totals: the upper bonus is earned at this upper total.
 inline constexpr int UpperBonusThreshold = 63;
 inline constexpr int UpperBonus = 35;
@@ -76,16 +73,3 @@ GameState &game();
 
 // Replaces the program's state by a fresh one, as at start-up.
 void resetGame();
-
-// Text of a number for display and for the high score file: a leading blank for
-// numbers of 0 or more, a "-" for negative ones, no decimal point for whole numbers.
-QString NumberText(double number);
-
-// The number a text starts with. Blanks, tabs and line ends are skipped wherever they
-// stand; reading stops at the first character that cannot continue the number; a text
-// with no leading number gives 0.
-double TextValue(QStringView text);
-
-// A number read with TextValue, stored in an integer: rounded to the nearest whole
-// number and held within the range of int.
-int roundToInteger(double value);

@@ -1,6 +1,7 @@
 #include "core/highscores.h"
 
 #include "core/gamestate.h"
+#include "core/numbertext.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -75,26 +76,6 @@ bool isBlank(QByteArrayView bytes)
         bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
-// Whether TextValue finds a number at the start of the text, rather than giving 0 for none.
-bool startsWithNumber(QStringView text)
-{
-    bool seenSign = false;
-    bool seenPoint = false;
-    for (const QChar c : text) {
-        if (c == u' ' || c == u'\t' || c == u'\n')
-            continue;
-        if (c >= u'0' && c <= u'9')
-            return true;
-        if (c == u'.' && !seenPoint)
-            seenPoint = true;
-        else if ((c == u'+' || c == u'-') && !seenSign && !seenPoint)
-            seenSign = true;
-        else
-            return false;
-    }
-    return false;
-}
-
 FileTable readTable(const QString &fileName)
 {
     FileTable table;
@@ -123,7 +104,7 @@ FileTable readTable(const QString &fileName)
     if (!reader.next(line))
         return table;
     const QString countText = QString::fromUtf8(line);
-    if (!startsWithNumber(countText)) {
+    if (!readNumber(countText).found) {
         table.complete = true;
         table.damaged = table.damaged || !isBlank(bytes);
         return table;
@@ -180,26 +161,6 @@ void install(FileTable &&table)
     state.HiCount = table.count;
     if (table.complete)
         SortHighScores();
-}
-
-// The score texts the game writes are a blank and digits; read those without the general rule.
-double scoreValue(const QString &text)
-{
-    const QChar *c = text.constData();
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && c[i] == u' ')
-        ++i;
-    const qsizetype first = i;
-    qint64 value = 0;
-    for (; i < n && i - first < 15; ++i) {
-        if (c[i] < u'0' || c[i] > u'9')
-            return TextValue(text);
-        value = value * 10 + (c[i].unicode() - u'0');
-    }
-    if (i == first || i < n)
-        return TextValue(text);
-    return double(value);
 }
 
 void appendLine(QByteArray &out, const QString &field)
@@ -279,7 +240,7 @@ void SortHighScores()
     std::vector<std::pair<double, int>> keys;
     keys.reserve(size_t(n));
     for (int k = 1; k <= n; ++k)
-        keys.emplace_back(scoreValue(state.HiScore.at(k)), k);
+        keys.emplace_back(TextValue(state.HiScore.at(k)), k);
     const auto before = [](const std::pair<double, int> &a, const std::pair<double, int> &b) {
         return a.first > b.first || (a.first == b.first && a.second < b.second);
     };

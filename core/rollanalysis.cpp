@@ -1,5 +1,7 @@
 #include "core/rollanalysis.h"
 
+#include "core/numbertext.h"
+
 #include <algorithm>
 
 namespace {
@@ -27,7 +29,7 @@ template <std::size_t N> bool contains(const std::array<int, N> &patterns, int p
 
 } // namespace
 
-void AnalyzeRoll(const std::array<QString, 5> &dieValues, PotentialScores &potential)
+void analyzeDice(const std::array<QString, 5> &dieValues, PotentialScores &potential)
 {
     std::array<int, 5> dice {};
     for (std::size_t die = 0; die < dice.size(); ++die)

@@ -1,4 +1,5 @@
 #include "core/gamestate.h"
+#include "core/numbertext.h"
 #include "core/programend.h"
 #include "core/highscores.h"
 #include "gui/common/appearance.h"

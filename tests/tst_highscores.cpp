@@ -1,6 +1,7 @@
 #include "core/highscores.h"
 
 #include "core/gamestate.h"
+#include "core/numbertext.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "core/gamestate.h"
+#include "core/numbertext.h"
 
 #include <QTest>
 
@@ -18,7 +19,6 @@ private slots:
     void roundsWhenStoredInInteger();
     void roundTripsEveryScore();
     void freshStateHasEmptyCards();
-    void captions();
 };
 
 void TestNumberText::numberText_data()
@@ -138,15 +138,6 @@ void TestNumberText::freshStateHasEmptyCards()
             QCOMPARE(player.UpperUsed[i] + player.LowerUsed[i], 0);
         }
     }
-}
-
-void TestNumberText::captions()
-{
-    QCOMPARE(upperCaption(0), QStringLiteral("Ones"));
-    QCOMPARE(upperCaption(5), QStringLiteral("Sixes"));
-    QCOMPARE(lowerCaption(Pendaro), QStringLiteral("PENDARO"));
-    QCOMPARE(lowerCaption(LargeStraight), QStringLiteral("Large Straight"));
-    QVERIFY(upperCaption(6).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)

@@ -34,7 +34,7 @@ std::array<QString, 5> dieTexts(const Dice &dice)
 PotentialScores analyzed(const Dice &dice)
 {
     PotentialScores potential;
-    AnalyzeRoll(dieTexts(dice), potential);
+    analyzeDice(dieTexts(dice), potential);
     return potential;
 }
 
@@ -159,7 +159,7 @@ void TestRollAnalysis::clearsUpperButOnlySetsLowerValues()
     PotentialScores potential;
     potential.UpperValue.fill(99);
     potential.LowerValue.fill(99);
-    AnalyzeRoll(dieTexts({ 2, 2, 5, 5, 5 }), potential);
+    analyzeDice(dieTexts({ 2, 2, 5, 5, 5 }), potential);
 
     QCOMPARE(potential.UpperValue, (Values { 0, 4, 0, 0, 15, 0, 99 }));
     QCOMPARE(potential.LowerValue, (Values { 19, 99, 25, 99, 19, 99, 99 }));

@@ -1,4 +1,5 @@
 #include "core/gamestate.h"
+#include "core/numbertext.h"
 #include "modalpilot.h"
 #include "gui/shell/mainwindow.h"
 #include "testmainwindow.h"

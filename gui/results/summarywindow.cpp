@@ -2,6 +2,7 @@
 #include "ui_summarywindow.h"
 
 #include "core/gamestate.h"
+#include "core/numbertext.h"
 #include "gui/results/scorelistwindow.h"
 
 SummaryWindow::SummaryWindow(QWidget *parent)

@@ -3,6 +3,7 @@
 
 #include "gui/gamedriver.h"
 #include "core/gamestate.h"
+#include "core/numbertext.h"
 #include "gui/shell/mainwindow.h"
 
 #include <QCoreApplication>

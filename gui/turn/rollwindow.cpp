@@ -3,6 +3,7 @@
 
 #include "core/dicesource.h"
 #include "core/gamestate.h"
+#include "core/numbertext.h"
 #include "core/programend.h"
 #include "gui/results/scorelistwindow.h"
 #include "gui/turn/currentroll.h"
@@ -103,7 +104,7 @@ void RollWindow::AnalyzeRoll()
     std::array<QString, 5> values;
     for (int i = 0; i < int(die.size()); ++i)
         values[i] = die[i]->value();
-    ::AnalyzeRoll(values, game().Potential);
+    analyzeDice(values, game().Potential);
 }
 
 std::array<QPixmap, 5> RollWindow::diePictures() const

@@ -2,6 +2,7 @@
 #include "ui_scorecard.h"
 
 #include "core/gamestate.h"
+#include "core/numbertext.h"
 #include "gui/common/appearance.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/common/noescape.h"

@@ -1,0 +1,158 @@
+#include "core/numbertext.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <string>
+
+namespace {
+
+bool isSkipped(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Whole numbers of up to this many digits are added up exactly as they are read.
+constexpr int ExactDigits = 15;
+
+// from_chars reports numbers beyond double's range without a value; work out from the
+// position of the first significant digit whether it is too large (infinity) or too small (0).
+double outOfRange(const std::string &mantissa, long long exponent, bool negative)
+{
+    const auto point = mantissa.find('.');
+    const auto first = mantissa.find_first_of("123456789");
+    if (first == std::string::npos)
+        return negative ? -0.0 : 0.0;
+    const auto pointAt = point == std::string::npos ? mantissa.size() : point;
+    const long long magnitude
+        = first < pointAt ? static_cast<long long>(pointAt - first) : -static_cast<long long>(first - pointAt);
+    if (magnitude + exponent > 0)
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    return negative ? -0.0 : 0.0;
+}
+
+// Reads an exponent after its letter at text[at]; counts only when a digit follows the
+// letter (and its sign). Returns the end of the exponent, or at when there is none.
+qsizetype readExponent(QStringView text, qsizetype at, long long &exponent)
+{
+    bool negative = false;
+    bool sign = false;
+    bool digit = false;
+    long long value = 0;
+    qsizetype end = at;
+    for (qsizetype j = at + 1; j < text.size(); ++j) {
+        const QChar c = text[j];
+        if (isSkipped(c))
+            continue;
+        if (isDigit(c)) {
+            digit = true;
+            end = j + 1;
+            if (value < 1'000'000'000)
+                value = value * 10 + (c.unicode() - u'0');
+        } else if ((c == u'+' || c == u'-') && !sign && !digit) {
+            negative = c == u'-';
+            sign = true;
+        } else {
+            break;
+        }
+    }
+    if (!digit)
+        return at;
+    exponent = negative ? -value : value;
+    return end;
+}
+
+} // namespace
+
+QString NumberText(double number)
+{
+    QString digits;
+    if (number == std::trunc(number) && std::abs(number) < 1e15)
+        digits = QString::number(static_cast<qint64>(number));
+    else
+        digits = QString::number(number, 'g', 15).toUpper();
+    if (digits.startsWith(u'-'))
+        return digits;
+    return u' ' + digits;
+}
+
+NumberReading readNumber(QStringView text)
+{
+    NumberReading reading;
+    std::string mantissa;
+    bool negative = false;
+    bool started = false;
+    bool seenPoint = false;
+    int digits = 0;
+    qint64 whole = 0;
+
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (isSkipped(c))
+            continue;
+        if (isDigit(c)) {
+            mantissa += char(c.unicode());
+            if (!seenPoint && ++digits <= ExactDigits)
+                whole = whole * 10 + (c.unicode() - u'0');
+            reading.found = true;
+            reading.length = i + 1;
+        } else if (c == u'.' && !seenPoint) {
+            mantissa += '.';
+            seenPoint = true;
+        } else if ((c == u'+' || c == u'-') && !started) {
+            negative = c == u'-';
+        } else {
+            break;
+        }
+        started = true;
+    }
+    if (!reading.found)
+        return reading;
+
+    long long exponent = 0;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        const qsizetype end = readExponent(text, i, exponent);
+        if (end != i)
+            reading.length = end;
+    }
+
+    // The common case, a whole number of a few digits, needs no conversion.
+    if (!seenPoint && exponent == 0 && digits <= ExactDigits) {
+        reading.value = negative ? -double(whole) : double(whole);
+        return reading;
+    }
+    std::string number = mantissa;
+    if (exponent != 0)
+        number += 'e' + std::to_string(exponent);
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+        reading.value = outOfRange(mantissa, exponent, negative);
+    else
+        reading.value = negative ? -value : value;
+    return reading;
+}
+
+double TextValue(QStringView text)
+{
+    return readNumber(text).value;
+}
+
+int roundToInteger(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::nearbyint(value);
+    if (rounded >= double(INT_MAX))
+        return INT_MAX;
+    if (rounded <= double(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(rounded);
+}
