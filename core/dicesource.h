@@ -1,10 +1,11 @@
 #pragma once
 
-#include <memory>
+#include <cstdint>
+#include <random>
 
 // Where the dice get their numbers. Each frame of a roll's tumbling reseeds the source and
-// then draws one number per die. The program uses a generator reseeded from the time of
-// day; tests put in a source whose faces are known.
+// then draws one number per die. The game uses TimeOfDayDice; tests put in a source whose
+// faces are known.
 class DiceSource
 {
 public:
@@ -16,11 +17,17 @@ public:
     virtual double next() = 0;
 };
 
-// The source the dice use now.
-DiceSource &diceSource();
+// A uniform generator reseeded, at every frame, from the time since midnight at the
+// clock's full resolution.
+class TimeOfDayDice final : public DiceSource
+{
+public:
+    void reseed() override;
+    double next() override;
 
-// Puts in another source; nullptr restores the time-of-day source.
-void setDiceSource(std::unique_ptr<DiceSource> source);
+private:
+    std::mt19937_64 m_engine { 0 };
+};
 
 // The face 1-6 that a number r in [0, 1) gives: the whole part of r x 6 + 1.
 int dieFace(double r);

@@ -10,3 +10,9 @@ void resetGame()
 {
     game() = GameState {};
 }
+
+void freshPlayers(GameState &state)
+{
+    state.PlayerCount = 1;
+    state.Players = {};
+}

@@ -20,9 +20,14 @@ enum LowerCategory {
     LargeStraight = 6,
 };
 
-// Totals: the upper bonus is earned at this upper total.
-inline constexpr int UpperBonusThreshold = 63;
-inline constexpr int UpperBonus = 35;
+// A category of the card: its section and its index there.
+enum class Section { Upper, Lower };
+
+struct Category
+{
+    Section section;
+    int index;
+};
 
 // One player's card. Arrays have seven slots in both sections; the upper section uses 0-5.
 struct PlayerRecord
@@ -46,6 +51,10 @@ inline constexpr int MaxPlayers = 10;
 
 // A game has thirteen rounds: one turn per category for every player.
 inline constexpr int RoundsPerGame = UpperCategoryCount + LowerCategoryCount;
+
+// A turn has at most three rolls of the five dice.
+inline constexpr int DiceCount = 5;
+inline constexpr int RollsPerTurn = 3;
 
 // The program-wide state every window and the game driver work on. Index 0 of Players,
 // HiScore and HiName is never used: entries are numbered from 1.
@@ -73,3 +82,6 @@ GameState &game();
 
 // Replaces the program's state by a fresh one, as at start-up.
 void resetGame();
+
+// Starts a new set of players: one player, every card empty.
+void freshPlayers(GameState &state);

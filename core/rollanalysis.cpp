@@ -1,6 +1,7 @@
 #include "core/rollanalysis.h"
 
 #include "core/numbertext.h"
+#include "core/scoring.h"
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ template <std::size_t N> bool contains(const std::array<int, N> &patterns, int p
 
 void analyzeDice(const std::array<QString, 5> &dieValues, PotentialScores &potential)
 {
-    std::array<int, 5> dice {};
+    std::array<int, DiceCount> dice {};
     for (std::size_t die = 0; die < dice.size(); ++die)
         dice[die] = roundToInteger(TextValue(dieValues[die]));
 
@@ -69,8 +70,8 @@ void analyzeDice(const std::array<QString, 5> &dieValues, PotentialScores &poten
         case 5:
             potential.LowerValue[ThreeOfAKind] = sum;
             potential.LowerValue[FourOfAKind] = sum;
-            potential.LowerValue[Pendaro] = 50;
-            potential.LowerValue[FullHouse] = 25;
+            potential.LowerValue[Pendaro] = PendaroScore;
+            potential.LowerValue[FullHouse] = FullHouseScore;
             break;
         default:
             stop = false;
@@ -97,11 +98,11 @@ void analyzeDice(const std::array<QString, 5> &dieValues, PotentialScores &poten
     const int pattern = roundToInteger(TextValue(text));
 
     if (contains(largeStraights, pattern)) {
-        potential.LowerValue[SmallStraight] = 30;
-        potential.LowerValue[LargeStraight] = 40;
+        potential.LowerValue[SmallStraight] = SmallStraightScore;
+        potential.LowerValue[LargeStraight] = LargeStraightScore;
     } else if (contains(smallStraights, pattern)) {
-        potential.LowerValue[SmallStraight] = 30;
+        potential.LowerValue[SmallStraight] = SmallStraightScore;
     } else if (contains(fullHouses, pattern)) {
-        potential.LowerValue[FullHouse] = 25;
+        potential.LowerValue[FullHouse] = FullHouseScore;
     }
 }

@@ -1,17 +1,20 @@
 #include "gui/gamedriver.h"
 
 #include "core/gamestate.h"
-#include "core/programend.h"
 #include "core/highscores.h"
+#include "core/programend.h"
+#include "gui/common/modal.h"
 #include "gui/results/summarywindow.h"
 #include "gui/shell/mainwindow.h"
-#include "gui/common/noescape.h"
 #include "gui/shell/playerlog.h"
+#include "gui/turn/currentroll.h"
 #include "gui/turn/rollwindow.h"
 #include "gui/turn/scorecard.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -30,34 +33,41 @@ public:
         ignoreEscape(this);
     }
 
+    bool answeredYes() const { return standardButton(clickedButton()) == QMessageBox::Yes; }
+
 protected:
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
 };
 
-// Plays one player's turn: rolling, then scoring. False when the game is to end at once.
-bool playTurn(QWidget *parent)
+} // namespace
+
+// Rolling, then scoring with the dice shown beside the card when the rolling asked for
+// it. The current-roll window belongs to the turn and closes with it.
+bool playTurn(MainWindow &main)
 {
     GameState &state = game();
+    QPointer<CurrentRoll> currentRoll;
+    const auto closeCurrentRoll = qScopeGuard([&currentRoll] {
+        if (currentRoll)
+            currentRoll->closeWindow();
+    });
     {
-        RollWindow roll(parent);
-        roll.exec();
+        RollWindow roll(main.dice(), &main);
+        if (!runModal(roll))
+            return false;
+        if (roll.wantsCurrentRoll())
+            currentRoll = CurrentRoll::open(main.mdiArea(), roll.diePictures());
     }
-    if (programEnding())
-        return false;
     if (state.AbandonGame == 1) {
         state.AbandonGame = 0;
         return false;
     }
-    ScoreCard card(parent);
-    card.exec();
-    return !programEnding();
+    ScoreCard card(&main);
+    return runModal(card);
 }
 
-} // namespace
-
-void PlayGame()
+void PlayGame(MainWindow &main)
 {
-    QWidget *parent = MainWindow::instance();
     GameState &state = game();
 
     state.RoundNumber = 0;
@@ -69,26 +79,22 @@ void PlayGame()
             state.Potential = {};
             state.CurrentPlayer = i;
             state.RollNumber = 1;
-            playing = playTurn(parent);
+            playing = playTurn(main);
         }
     } while (playing && state.RoundNumber < RoundsPerGame);
     if (programEnding())
         return;
 
     RecordGameHighScore();
-    {
-        SummaryWindow summary(parent);
-        summary.exec();
-    }
-    if (programEnding())
+    SummaryWindow summary(&main);
+    if (!runModal(summary))
         return;
 
-    PlayAgainBox question(parent);
-    const int answer = question.exec();
-    if (programEnding())
+    PlayAgainBox question(&main);
+    if (!runModal(question))
         return;
-    if (answer == QMessageBox::Yes)
-        openPlayerLog();
+    if (question.answeredYes())
+        openPlayerLog(main);
     else
         EndProgram();
 }

@@ -1,5 +1,7 @@
 #include "resources/picturedrawing.h"
 
+#include "resources/classiccolours.h"
+
 #include <QPainter>
 #include <QRegion>
 #include <QVector>
@@ -9,11 +11,7 @@
 
 namespace {
 
-constexpr QRgb Silver = qRgb(192, 192, 192);
-constexpr QRgb Black = qRgb(0, 0, 0);
-constexpr QRgb White = qRgb(255, 255, 255);
-constexpr QRgb Red = qRgb(255, 0, 0);
-constexpr QRgb Maroon = qRgb(128, 0, 0);
+using namespace ClassicColours;
 
 // The classic 16-colour palette the icon and the small pictures are stored in.
 const QVector<QRgb> &sixteenColours()

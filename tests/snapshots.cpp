@@ -93,9 +93,9 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     sampleGame();
-    ScopedDice dice({ { 2, 5, 5, 3, 5 } });
+    ScriptedDice dice({ { 2, 5, 5, 3, 5 } });
 
-    MainWindow main;
+    MainWindow main(&dice);
     main.setGeometry(main.screen()->availableGeometry());
     main.show();
 
@@ -106,7 +106,7 @@ int main(int argc, char *argv[])
 
     std::array<QPixmap, 5> pictures;
     {
-        RollWindow roll(&main);
+        RollWindow roll(dice, &main);
         // Hold the three fives, so the held faces show too.
         for (int i : { 1, 2, 4 }) {
             if (auto *die = roll.findChild<QWidget *>(QStringLiteral("die%1").arg(i)))
@@ -117,8 +117,8 @@ int main(int argc, char *argv[])
         pictures = roll.diePictures();
     }
 
-    if (CurrentRoll *current = CurrentRoll::open(pictures))
-        ok &= save(frameOf(*current), folder, QStringLiteral("Croll"));
+    CurrentRoll *current = CurrentRoll::open(main.mdiArea(), pictures);
+    ok &= save(frameOf(*current), folder, QStringLiteral("Croll"));
 
     {
         game().ViewOnly = 0;
@@ -142,10 +142,10 @@ int main(int argc, char *argv[])
     }
 
     ok &= save(main, folder, QStringLiteral("MDIForm1"));
-    CurrentRoll::closeOpenWindow();
+    current->closeWindow();
 
     // Registration makes the cards fresh, so it comes last.
-    openPlayerLog();
+    openPlayerLog(main);
     if (auto *playerLog = main.findChild<QWidget *>(QStringLiteral("PlayerLog")))
         ok &= save(frameOf(*playerLog), folder, QStringLiteral("PlayerLog"));
     else

@@ -1,19 +1,17 @@
 #include "core/gamestate.h"
+#include "core/highscores.h"
 #include "core/numbertext.h"
 #include "core/programend.h"
-#include "core/highscores.h"
-#include "gui/common/appearance.h"
+#include "gui/common/dieimage.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/playerlog.h"
-#include "testmainwindow.h"
-#include "gui/common/dieimage.h"
 
+#include "findwindows.h"
 #include "modalpilot.h"
-#include "scripteddice.h"
+#include "testgame.h"
+#include "testmainwindow.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,10 +19,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -117,24 +115,10 @@ Plan planOf(const QString &name)
     return annPlan();
 }
 
-DieImage *die(QWidget *window, int index)
-{
-    return window->findChild<DieImage *>(QStringLiteral("die%1").arg(index));
-}
-
 QString labelText(QWidget *window, const char *name)
 {
     auto *label = window->findChild<QLabel *>(QLatin1String(name));
     return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
-}
-
-QStringList listLines(QWidget *window)
-{
-    QStringList lines;
-    auto *view = window->findChild<QAbstractItemView *>(QStringLiteral("List1"));
-    for (int row = 0; view && row < view->model()->rowCount(); ++row)
-        lines.append(view->model()->index(row, 0).data().toString());
-    return lines;
 }
 
 QByteArray fileContent()
@@ -197,7 +181,6 @@ class TestFullGame : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -210,44 +193,28 @@ private:
     QMdiSubWindow *playerLog() const;
     void registerPlayers(const QStringList &names);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestGame> m_game;
     std::unique_ptr<MainWindow> m_main;
-    QString m_oldDir;
 };
-
-void TestFullGame::initTestCase()
-{
-    applyAppearance();
-    m_oldDir = QDir::currentPath();
-}
 
 void TestFullGame::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    resetGame();
-    m_main = showTestMainWindow();
+    m_game.emplace();
+    m_main = showTestMainWindow(m_game->dice());
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     LoadHighScores();
-    openPlayerLog();
+    openPlayerLog(*m_main);
 }
 
 void TestFullGame::cleanup()
 {
     m_main.reset();
-    QDir::setCurrent(m_oldDir);
-    m_dir.reset();
+    m_game.reset();
 }
 
 QMdiSubWindow *TestFullGame::playerLog() const
 {
-    const auto windows = m_main->mdiArea()->subWindowList();
-    for (QMdiSubWindow *window : windows) {
-        if (window->objectName() == QLatin1String("PlayerLog"))
-            return window;
-    }
-    return nullptr;
+    return subWindow(*m_main, QStringLiteral("PlayerLog"));
 }
 
 // Types the names into the registration window; the game starts after the last one.
@@ -289,7 +256,7 @@ void TestFullGame::wholeGame()
             script += turn.rolls;
         }
     }
-    ScopedDice dice(script);
+    ScriptedDice &dice = m_game->script(script);
 
     ProgramEndRecorder programEnd;
     QStringList turnsSeen;
@@ -321,7 +288,7 @@ void TestFullGame::wholeGame()
     QVERIFY(!pilot.timedOut());
     QCOMPARE(turn + 1, 13 * players.size());
     QCOMPARE(turnsSeen, expectedTurns);
-    QCOMPARE(dice.dice().rollsStarted(), script.size());
+    QCOMPARE(dice.rollsStarted(), script.size());
 
     // Every card full, each category with what its turn scored, the totals as planned.
     for (int p = 1; p <= players.size(); ++p) {
@@ -363,7 +330,7 @@ void TestFullGame::wholeGame()
 
 void TestFullGame::newGameEndsTheGame()
 {
-    ScopedDice dice({ { 1, 1, 1, 2, 3 }, { 6, 6, 6, 6, 6 } });
+    m_game->script({ { 1, 1, 1, 2, 3 }, { 6, 6, 6, 6, 6 } });
     ProgramEndRecorder programEnd;
     GameEnd end;
     ModalPilot pilot([&](QWidget *window) {

@@ -5,18 +5,18 @@
 #include "gui/shell/mainwindow.h"
 
 #include "modalpilot.h"
+#include "testgame.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -102,32 +102,26 @@ private slots:
     void endingTheProgramStopsTheGame();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestGame> m_game;
     std::unique_ptr<MainWindow> m_main;
-    QString m_oldDir;
 };
 
 void TestGameDriver::initTestCase()
 {
     applyAppearance();
-    m_oldDir = QDir::currentPath();
 }
 
 void TestGameDriver::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    resetGame();
-    m_main = std::make_unique<MainWindow>();
+    m_game.emplace();
+    m_main = std::make_unique<MainWindow>(&m_game->dice());
     m_main->show();
 }
 
 void TestGameDriver::cleanup()
 {
     m_main.reset();
-    QDir::setCurrent(m_oldDir);
-    m_dir.reset();
+    m_game.reset();
 }
 
 void TestGameDriver::turnsInRoundsAndRegistrationOrder_data()
@@ -147,7 +141,7 @@ void TestGameDriver::turnsInRoundsAndRegistrationOrder()
     ProgramEndRecorder end;
     GamePlayer player;
     ModalPilot pilot(std::ref(player));
-    PlayGame();
+    PlayGame(*m_main);
     QVERIFY(!pilot.timedOut());
 
     QStringList expected;
@@ -168,7 +162,7 @@ void TestGameDriver::abandonedGameGoesToItsEnd()
     GamePlayer player;
     player.abandonAtTurn = 5; // round 2, player 2
     ModalPilot pilot(std::ref(player));
-    PlayGame();
+    PlayGame(*m_main);
     QVERIFY(!pilot.timedOut());
 
     QCOMPARE(player.windows.mid(6),
@@ -204,7 +198,7 @@ void TestGameDriver::playAnotherGame()
     player.answerKey = answerKey;
     player.tryEscapeAndClose = tryEscapeAndClose;
     ModalPilot pilot(std::ref(player));
-    PlayGame();
+    PlayGame(*m_main);
     QVERIFY(!pilot.timedOut());
     QVERIFY(player.questionAsBuilt);
     QVERIFY(player.questionStayedOpen);
@@ -237,7 +231,7 @@ void TestGameDriver::endingTheProgramStopsTheGame()
         else
             qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
     });
-    PlayGame();
+    PlayGame(*m_main);
     QVERIFY(!pilot.timedOut());
     QCOMPARE(end.calls(), 1);
     QCOMPARE(windows, QStringList({ "roll 1 1", "ScoreCard 1 1", "roll 1 2" }));

@@ -1,3 +1,4 @@
+#include "resources/classiccolours.h"
 #include "resources/picturedrawing.h"
 
 #include <QColor>
@@ -7,11 +8,7 @@
 
 namespace {
 
-constexpr QRgb Silver = qRgb(192, 192, 192);
-constexpr QRgb Black = qRgb(0, 0, 0);
-constexpr QRgb White = qRgb(255, 255, 255);
-constexpr QRgb Red = qRgb(255, 0, 0);
-constexpr QRgb Maroon = qRgb(128, 0, 0);
+using namespace ClassicColours;
 
 QImage resource(const QString &fileName)
 {

@@ -4,8 +4,10 @@
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/playerlog.h"
 
+#include "findwindows.h"
 #include "focuschain.h"
 #include "modalpilot.h"
+#include "testgame.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 class TestPlayerLog : public QObject
 {
@@ -40,6 +43,7 @@ private:
     QString prompt() const { return playerLog()->findChild<QGroupBox *>(QStringLiteral("Frame1"))->title(); }
     void enterName(const QString &name, const QString &button);
 
+    std::optional<TestGame> m_game;
     std::unique_ptr<MainWindow> m_main;
 };
 
@@ -50,8 +54,8 @@ void TestPlayerLog::initTestCase()
 
 void TestPlayerLog::init()
 {
-    resetGame();
-    m_main = std::make_unique<MainWindow>();
+    m_game.emplace();
+    m_main = std::make_unique<MainWindow>(&m_game->dice());
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
@@ -59,16 +63,12 @@ void TestPlayerLog::init()
 void TestPlayerLog::cleanup()
 {
     m_main.reset();
+    m_game.reset();
 }
 
 QMdiSubWindow *TestPlayerLog::playerLog() const
 {
-    const auto windows = m_main->mdiArea()->subWindowList();
-    for (QMdiSubWindow *window : windows) {
-        if (window->objectName() == QLatin1String("PlayerLog"))
-            return window;
-    }
-    return nullptr;
+    return subWindow(*m_main, QStringLiteral("PlayerLog"));
 }
 
 void TestPlayerLog::enterName(const QString &name, const QString &button)
@@ -87,7 +87,7 @@ void TestPlayerLog::opensWithFreshPlayers()
     game().Players[2].UpperUsed[4] = 1;
     game().Players[3].Total = 99;
 
-    openPlayerLog();
+    openPlayerLog(*m_main);
     QMdiSubWindow *window = playerLog();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Game Players"));
@@ -125,7 +125,7 @@ void TestPlayerLog::opensWithFreshPlayers()
 
 void TestPlayerLog::nextPlayerAsksForTheNextName()
 {
-    openPlayerLog();
+    openPlayerLog(*m_main);
     enterName(QStringLiteral("Ann"), QStringLiteral("Command2"));
     QCOMPARE(prompt(), QStringLiteral("Enter Name of Player # 2"));
     QVERIFY(text()->text().isEmpty());
@@ -156,7 +156,7 @@ void TestPlayerLog::playGameStoresNamesThenStartsTheGame()
         EndProgram();
     });
 
-    openPlayerLog();
+    openPlayerLog(*m_main);
     for (int i = 0; i < names.size(); ++i)
         enterName(names[i], i + 1 < names.size() ? QStringLiteral("Command2") : QStringLiteral("Command1"));
 
@@ -175,7 +175,7 @@ void TestPlayerLog::playGameStoresNamesThenStartsTheGame()
 
 void TestPlayerLog::roomForTenPlayers()
 {
-    openPlayerLog();
+    openPlayerLog(*m_main);
     for (int i = 1; i <= 9; ++i)
         enterName(QString::number(i), QStringLiteral("Command2"));
     QCOMPARE(prompt(), QStringLiteral("Enter Name of Player # 10"));
@@ -196,7 +196,7 @@ void TestPlayerLog::roomForTenPlayers()
 void TestPlayerLog::closingStartsNoGame()
 {
     ModalPilot pilot([](QWidget *window) { QFAIL(qPrintable(window->objectName() + " opened")); }, 2000);
-    openPlayerLog();
+    openPlayerLog(*m_main);
     playerLog()->close();
     QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     QTest::qWait(50);

@@ -1,12 +1,13 @@
 #include "core/gamestate.h"
 #include "core/programend.h"
-#include "modalpilot.h"
-#include "scripteddice.h"
-#include "gui/shell/mainwindow.h"
-#include "testmainwindow.h"
-#include "gui/turn/currentroll.h"
 #include "gui/common/dieimage.h"
+#include "gui/shell/mainwindow.h"
 #include "gui/turn/rollwindow.h"
+
+#include "findwindows.h"
+#include "modalpilot.h"
+#include "testgame.h"
+#include "testmainwindow.h"
 
 #include <QAction>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 using Dice = ScriptedDice::Roll;
 using Flags = std::array<int, 5>;
 
@@ -22,12 +25,7 @@ Q_DECLARE_METATYPE(Dice)
 
 namespace {
 
-const QString padding(35, u' ');
-
-DieImage *die(QWidget *window, int index)
-{
-    return window->findChild<DieImage *>(QStringLiteral("die%1").arg(index));
-}
+const QString padding(RollLineGap, u' ');
 
 QImage facePicture(int face, bool held)
 {
@@ -60,7 +58,6 @@ class TestRollWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -78,17 +75,14 @@ private slots:
     void escapeAndFrameCloseDoNothing();
 
 private:
+    std::optional<TestGame> m_game;
     std::unique_ptr<MainWindow> m_main;
 };
 
-void TestRollWindow::initTestCase()
-{
-    m_main = showTestMainWindow();
-}
-
 void TestRollWindow::init()
 {
-    resetGame();
+    m_game.emplace();
+    m_main = showTestMainWindow(m_game->dice());
     GameState &state = game();
     state.PlayerCount = 1;
     state.CurrentPlayer = 1;
@@ -99,19 +93,20 @@ void TestRollWindow::init()
 
 void TestRollWindow::cleanup()
 {
-    CurrentRoll::closeOpenWindow();
+    m_main.reset();
+    m_game.reset();
 }
 
 void TestRollWindow::opensWithFirstRollSettled()
 {
-    ScopedDice dice({ { 6, 2, 6, 4, 1 }, { 3, 3, 3, 3, 3 } });
+    ScriptedDice &dice = m_game->script({ { 6, 2, 6, 4, 1 }, { 3, 3, 3, 3, 3 } });
     game().Held = { 1, 1, 1, 1, 1, 1 };
     game().RollNumber = 2;
 
-    RollWindow roll;
+    RollWindow roll(dice);
     QCOMPARE(roll.objectName(), QStringLiteral("roll"));
     QCOMPARE(roll.windowTitle(), QStringLiteral("Ann"));
-    QCOMPARE(dice.dice().rollsStarted(), 1);
+    QCOMPARE(dice.rollsStarted(), 1);
     QCOMPARE(game().RollNumber, 1);
     QCOMPARE(game().Held, (std::array<int, 6> {}));
     verifyDice(&roll, { 6, 2, 6, 4, 1 }, {});
@@ -126,8 +121,8 @@ void TestRollWindow::opensWithFirstRollSettled()
 
 void TestRollWindow::focusStartsOnRoll()
 {
-    ScopedDice dice({ { 1, 2, 3, 4, 5 } });
-    RollWindow roll;
+    ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 } });
+    RollWindow roll(dice);
     roll.show();
     QVERIFY(QTest::qWaitForWindowActive(&roll));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
@@ -143,8 +138,8 @@ void TestRollWindow::focusStartsOnRoll()
 
 void TestRollWindow::clickingDieHoldsAndFrees()
 {
-    ScopedDice dice({ { 1, 2, 3, 4, 5 } });
-    RollWindow roll;
+    ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 } });
+    RollWindow roll(dice);
 
     QTest::mouseClick(die(&roll, 2), Qt::LeftButton);
     QCOMPARE(game().Held, (std::array<int, 6> { 0, 0, 1, 0, 0, 0 }));
@@ -177,8 +172,8 @@ void TestRollWindow::rollsFreeDiceOnly()
     QFETCH(Flags, held);
     QFETCH(Dice, after);
 
-    ScopedDice dice({ { 1, 2, 3, 4, 5 }, { 6, 6, 6, 6, 6 } });
-    RollWindow roll;
+    ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 }, { 6, 6, 6, 6, 6 } });
+    RollWindow roll(dice);
     roll.show();
     for (int i = 0; i < 5; ++i) {
         if (held[i])
@@ -187,12 +182,12 @@ void TestRollWindow::rollsFreeDiceOnly()
 
     triggerOrClick(&roll, command);
     QVERIFY(roll.isVisible());
-    QCOMPARE(dice.dice().rollsStarted(), 2);
+    QCOMPARE(dice.rollsStarted(), 2);
     QCOMPARE(game().RollNumber, 2);
     verifyDice(&roll, after, held);
     QCOMPARE(roll.findChild<QLabel *>("Label1")->text(), "Roll Number:  2" + padding + "Round:  5/13");
     QCOMPARE(roll.findChild<QProgressBar *>("RollProgress")->value(), 67);
-    QVERIFY(!CurrentRoll::openWindow());
+    QVERIFY(!roll.wantsCurrentRoll());
 }
 
 void TestRollWindow::endingTheRolling_data()
@@ -225,8 +220,8 @@ void TestRollWindow::endingTheRolling()
     QFETCH(QList<int>, upperValues);
     QFETCH(int, abandon);
 
-    ScopedDice dice({ { 3, 3, 3, 5, 5 }, { 2, 2, 4, 4, 4 }, { 6, 6, 6, 6, 1 } });
-    RollWindow roll;
+    ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 }, { 2, 2, 4, 4, 4 }, { 6, 6, 6, 6, 1 } });
+    RollWindow roll(dice);
     roll.show();
     for (int i = 0; i < rollsBefore; ++i)
         clickButton(&roll, "Command1");
@@ -235,31 +230,31 @@ void TestRollWindow::endingTheRolling()
     triggerOrClick(&roll, command);
     QVERIFY(!roll.isVisible());
     QCOMPARE(roll.result(), int(QDialog::Accepted));
-    QCOMPARE(dice.dice().rollsStarted(), 1 + rollsBefore);
+    QCOMPARE(dice.rollsStarted(), 1 + rollsBefore);
     QCOMPARE(game().AbandonGame, abandon);
     QCOMPARE(QList<int>(game().Potential.UpperValue.begin(), game().Potential.UpperValue.begin() + 6), upperValues);
     // Only the analysis touches the lower values: chance is the sum of the dice.
     QCOMPARE(game().Potential.LowerValue[Chance] != 0, analysed);
-    QCOMPARE(CurrentRoll::openWindow() != nullptr, currentRoll);
+    QCOMPARE(roll.wantsCurrentRoll(), currentRoll);
 }
 
 void TestRollWindow::exitEndsProgramAtOnce()
 {
-    ScopedDice dice({ { 3, 3, 3, 5, 5 } });
+    ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 } });
     ProgramEndRecorder ended;
     ModalPilot pilot([](QWidget *window) {
         if (window->objectName() == QLatin1String("roll"))
             triggerAction(window, "exit");
     });
 
-    RollWindow roll;
+    RollWindow roll(dice);
     roll.exec();
     QVERIFY(!pilot.timedOut());
     QCOMPARE(ended.calls(), 1);
     QVERIFY(programEnding());
     QCOMPARE(game().Potential.LowerValue[Chance], 0);
     QCOMPARE(game().AbandonGame, 0);
-    QVERIFY(!CurrentRoll::openWindow());
+    QVERIFY(!roll.wantsCurrentRoll());
 }
 
 void TestRollWindow::viewsScoreCard_data()
@@ -272,14 +267,14 @@ void TestRollWindow::viewsScoreCard_data()
 void TestRollWindow::viewsScoreCard()
 {
     QFETCH(QString, command);
-    ScopedDice dice({ { 3, 3, 3, 5, 5 }, { 1, 1, 1, 1, 1 } });
+    ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 }, { 1, 1, 1, 1, 1 } });
     int viewOnlyWhileOpen = -1;
     ModalPilot pilot([&](QWidget *window) {
         viewOnlyWhileOpen = game().ViewOnly;
         clickButton(window, "Command1");
     });
 
-    RollWindow roll;
+    RollWindow roll(dice);
     roll.show();
     triggerOrClick(&roll, command);
     QVERIFY(!pilot.timedOut());
@@ -288,16 +283,16 @@ void TestRollWindow::viewsScoreCard()
     QCOMPARE(game().ViewOnly, 0);
     QVERIFY(roll.isVisible());
     QCOMPARE(game().RollNumber, 1);
-    QCOMPARE(dice.dice().rollsStarted(), 1);
+    QCOMPARE(dice.rollsStarted(), 1);
     verifyDice(&roll, { 3, 3, 3, 5, 5 }, {});
 }
 
 void TestRollWindow::viewsHighScores()
 {
-    ScopedDice dice({ { 3, 3, 3, 5, 5 } });
+    ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 } });
     ModalPilot pilot([](QWidget *window) { qobject_cast<QDialog *>(window)->done(QDialog::Accepted); });
 
-    RollWindow roll;
+    RollWindow roll(dice);
     roll.show();
     triggerAction(&roll, "VHS");
     QVERIFY(!pilot.timedOut());
@@ -308,8 +303,8 @@ void TestRollWindow::viewsHighScores()
 
 void TestRollWindow::escapeAndFrameCloseDoNothing()
 {
-    ScopedDice dice({ { 3, 3, 3, 5, 5 } });
-    RollWindow roll;
+    ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 } });
+    RollWindow roll(dice);
     QVERIFY(!(roll.windowFlags() & Qt::WindowCloseButtonHint));
     roll.show();
 

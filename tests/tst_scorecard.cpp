@@ -1,16 +1,20 @@
 #include "core/gamestate.h"
 #include "core/numbertext.h"
-#include "modalpilot.h"
 #include "gui/shell/mainwindow.h"
-#include "testmainwindow.h"
-#include "gui/turn/currentroll.h"
 #include "gui/turn/scorecard.h"
+#include "resources/classiccolours.h"
+
+#include "modalpilot.h"
+#include "testgame.h"
+#include "testmainwindow.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 using Scores = std::array<int, 7>;
 
@@ -43,13 +47,13 @@ class TestScoreCard : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
     void totalsAndBonus_data();
     void totalsAndBonus();
     void scoringModeOpensUsedCategoriesDisabled();
+    void categoryCaptions();
     void choosingScoresOneCategory_data();
     void choosingScoresOneCategory();
     void closingWaitsForChoice_data();
@@ -59,17 +63,14 @@ private slots:
     void placedInRightHalfOfMainWindow();
 
 private:
+    std::optional<TestGame> m_game;
     std::unique_ptr<MainWindow> m_main;
 };
 
-void TestScoreCard::initTestCase()
-{
-    m_main = showTestMainWindow();
-}
-
 void TestScoreCard::init()
 {
-    resetGame();
+    m_game.emplace();
+    m_main = showTestMainWindow(m_game->dice());
     game().PlayerCount = 2;
     game().CurrentPlayer = 1;
     player().Name = QStringLiteral("Bea");
@@ -78,7 +79,8 @@ void TestScoreCard::init()
 
 void TestScoreCard::cleanup()
 {
-    CurrentRoll::closeOpenWindow();
+    m_main.reset();
+    m_game.reset();
 }
 
 void TestScoreCard::totalsAndBonus_data()
@@ -117,7 +119,7 @@ void TestScoreCard::totalsAndBonus()
     player().LowerScore = lower;
     player().Total = -1;
 
-    ScoreCard card;
+    ScoreCard card(m_main.get());
     QCOMPARE(labelText(&card, "Label1"), QStringLiteral("Bea"));
     QCOMPARE(labelText(&card, "Upper0"), NumberText(upper[0]));
     QCOMPARE(labelText(&card, "lower3"), NumberText(lower[3]));
@@ -133,7 +135,7 @@ void TestScoreCard::scoringModeOpensUsedCategoriesDisabled()
 {
     player().UpperUsed[1] = 1;
     player().LowerUsed[Pendaro] = 1;
-    ScoreCard card;
+    ScoreCard card(m_main.get());
 
     for (int i = 0; i < 6; ++i)
         QCOMPARE(button(&card, QStringLiteral("Up%1").arg(i))->isEnabled(), i != 1);
@@ -142,6 +144,21 @@ void TestScoreCard::scoringModeOpensUsedCategoriesDisabled()
     QVERIFY(!button(&card, "Command1")->isEnabled());
     QCOMPARE(background(&card, "Upper1"), QColor(Qt::white));
     QCOMPARE(background(&card, "lower3"), QColor(Qt::white));
+}
+
+void TestScoreCard::categoryCaptions()
+{
+    ScoreCard card(m_main.get());
+    QStringList upper;
+    for (int i = 0; i < UpperCategoryCount; ++i)
+        upper << button(&card, QStringLiteral("Up%1").arg(i))->text();
+    QStringList lower;
+    for (int i = 0; i < LowerCategoryCount; ++i)
+        lower << button(&card, QStringLiteral("Low%1").arg(i))->text();
+    QCOMPARE(upper, QStringList({ "Ones", "Twos", "Threes", "Fours", "Fives", "Sixes" }));
+    QCOMPARE(lower,
+        QStringList({ "Three of a Kind", "Four of a Kind", "Full House", "PENDARO", "Chance", "Small Straight",
+            "Large Straight" }));
 }
 
 void TestScoreCard::choosingScoresOneCategory_data()
@@ -173,7 +190,7 @@ void TestScoreCard::choosingScoresOneCategory()
     player().UpperUsed[0] = 1;
 
     {
-        ScoreCard card;
+        ScoreCard card(m_main.get());
         clickButton(&card, category);
         QCOMPARE(labelText(&card, label), shown);
         QCOMPARE(labelText(&card, "Label7"), NumberText(3 + potential));
@@ -218,8 +235,7 @@ void TestScoreCard::closingWaitsForChoice()
     QFETCH(bool, closes);
 
     game().ViewOnly = viewOnly;
-    CurrentRoll::open({});
-    ScoreCard card;
+    ScoreCard card(m_main.get());
     QVERIFY(card.windowFlags() & Qt::WindowCloseButtonHint);
     card.show();
     if (chosen)
@@ -229,7 +245,6 @@ void TestScoreCard::closingWaitsForChoice()
     else
         card.close();
     QCOMPARE(card.isVisible(), !closes);
-    QCOMPARE(CurrentRoll::openWindow() == nullptr, closes);
     int used = 0;
     for (int i = 0; i < 7; ++i)
         used += player().UpperUsed[i] + player().LowerUsed[i];
@@ -248,7 +263,7 @@ void TestScoreCard::viewingChangesNothingButTotal()
     player().Total = 99;
     const PlayerRecord before = player();
 
-    ScoreCard card;
+    ScoreCard card(m_main.get());
     card.show();
     for (QPushButton *b : card.findChildren<QPushButton *>()) {
         if (b->objectName() != QLatin1String("Command1")) {
@@ -256,8 +271,8 @@ void TestScoreCard::viewingChangesNothingButTotal()
             QTest::mouseClick(b, Qt::LeftButton);
         }
     }
-    const QColor used(8, 8, 8);
-    const QColor open(192, 192, 192);
+    const QColor used(ClassicColours::UsedCategory);
+    const QColor open(ClassicColours::Silver);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(background(&card, QStringLiteral("Upper%1").arg(i)), i == 3 ? used : open);
     for (int i = 0; i < 7; ++i)
@@ -278,7 +293,7 @@ void TestScoreCard::focusOrderSkipsDisabledButtons()
 {
     player().UpperUsed[1] = 1;
     player().LowerUsed[FullHouse] = 1;
-    ScoreCard card;
+    ScoreCard card(m_main.get());
     card.show();
     QVERIFY(QTest::qWaitForWindowActive(&card));
 
@@ -304,7 +319,7 @@ void TestScoreCard::focusOrderSkipsDisabledButtons()
 void TestScoreCard::placedInRightHalfOfMainWindow()
 {
     const QSize client = m_main->mdiArea()->viewport()->size();
-    ScoreCard card;
+    ScoreCard card(m_main.get());
     QCOMPARE(card.pos(), QPoint(client.width() / 2, (client.height() - card.height()) / 2));
     QCOMPARE(card.size(), QSize(354, 388));
 }

@@ -1,10 +1,13 @@
 #include "core/gamestate.h"
-#include "core/programend.h"
-#include "modalpilot.h"
 #include "core/highscores.h"
+#include "core/programend.h"
 #include "gui/common/appearance.h"
 #include "gui/shell/introwindow.h"
 #include "gui/shell/mainwindow.h"
+#include "resources/classiccolours.h"
+
+#include "modalpilot.h"
+#include "testgame.h"
 #include "textfit.h"
 
 #include <QAbstractButton>
@@ -16,9 +19,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 class TestShell : public QObject
 {
@@ -39,8 +43,7 @@ private slots:
     void closingMainWindowEndsProgram();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
-    QString m_previousFolder;
+    std::optional<TestGame> m_game;
 };
 
 void TestShell::initTestCase()
@@ -50,17 +53,12 @@ void TestShell::initTestCase()
 
 void TestShell::init()
 {
-    resetGame();
-    m_folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folder->isValid());
-    m_previousFolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_folder->path()));
+    m_game.emplace();
 }
 
 void TestShell::cleanup()
 {
-    QDir::setCurrent(m_previousFolder);
-    m_folder.reset();
+    m_game.reset();
 }
 
 void TestShell::introShowsVersionAndTakesFocus()
@@ -190,7 +188,7 @@ void TestShell::startUpStopsWhenProgramEnds()
 void TestShell::mainWindowLooks()
 {
     MainWindow window;
-    QCOMPARE(MainWindow::instance(), &window);
+    QCOMPARE(MainWindow::of(window.mdiArea()), &window);
     QCOMPARE(window.objectName(), QStringLiteral("MDIForm1"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Kobrisk for Windows 95"));
     QVERIFY(!window.windowIcon().isNull());
@@ -198,7 +196,7 @@ void TestShell::mainWindowLooks()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage workspace = window.mdiArea()->viewport()->grab().toImage();
-    QCOMPARE(workspace.pixel(workspace.rect().center()), qRgb(128, 128, 128));
+    QCOMPARE(workspace.pixel(workspace.rect().center()), ClassicColours::Workspace);
 }
 
 void TestShell::closingMainWindowEndsProgram()

@@ -1,22 +1,25 @@
 #include "core/gamestate.h"
-#include "modalpilot.h"
+#include "gui/common/appearance.h"
 #include "gui/results/scorelistwindow.h"
 #include "gui/results/summarywindow.h"
-#include "scripteddice.h"
-#include "gui/common/appearance.h"
 #include "gui/shell/introwindow.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/playerlog.h"
-#include "testmainwindow.h"
-#include "textfit.h"
 #include "gui/turn/rollwindow.h"
 #include "gui/turn/scorecard.h"
+
+#include "findwindows.h"
+#include "modalpilot.h"
+#include "testgame.h"
+#include "testmainwindow.h"
+#include "textfit.h"
 
 #include <QFontInfo>
 #include <QPushButton>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 // Every window is laid out for an 8-point sans-serif font of classic metrics. With the
 // program's font, every fixed text of every window fits its control.
@@ -27,12 +30,14 @@ class TestTextFit : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void textsFit_data();
     void textsFit();
 
 private:
     std::unique_ptr<QWidget> open(const QString &name);
 
+    std::optional<TestGame> m_game;
     std::unique_ptr<MainWindow> m_main;
 };
 
@@ -41,15 +46,21 @@ void TestTextFit::initTestCase()
     applyAppearance();
     // The sizes hold only in the font the program asks for.
     QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
-    m_main = showTestMainWindow();
 }
 
 void TestTextFit::init()
 {
-    resetGame();
+    m_game.emplace();
+    m_main = showTestMainWindow(m_game->dice());
     game().PlayerCount = 1;
     game().CurrentPlayer = 1;
     game().RoundNumber = 13;
+}
+
+void TestTextFit::cleanup()
+{
+    m_main.reset();
+    m_game.reset();
 }
 
 void TestTextFit::textsFit_data()
@@ -66,8 +77,7 @@ std::unique_ptr<QWidget> TestTextFit::open(const QString &name)
     if (name == u"intro") {
         window = std::make_unique<IntroWindow>();
     } else if (name == u"roll") {
-        ScopedDice dice({ { 6, 6, 6, 6, 6 } });
-        window = std::make_unique<RollWindow>(m_main.get());
+        window = std::make_unique<RollWindow>(m_game->script({ { 6, 6, 6, 6, 6 } }), m_main.get());
     } else if (name == u"ScoreCard") {
         window = std::make_unique<ScoreCard>(m_main.get());
     } else if (name == u"summary") {
@@ -75,8 +85,8 @@ std::unique_ptr<QWidget> TestTextFit::open(const QString &name)
     } else if (name == u"scorelist") {
         window = std::make_unique<ScoreListWindow>(m_main.get());
     } else if (name == u"PlayerLog") {
-        openPlayerLog();
-        auto *playerLog = m_main->findChild<QWidget *>(QStringLiteral("PlayerLog"));
+        openPlayerLog(*m_main);
+        QWidget *playerLog = subWindow(*m_main, QStringLiteral("PlayerLog"));
         if (!playerLog)
             return nullptr;
         // The prompt is longest at the tenth player.

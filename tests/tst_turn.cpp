@@ -1,53 +1,44 @@
 #include "core/gamestate.h"
 #include "core/programend.h"
-#include "modalpilot.h"
-#include "scripteddice.h"
-#include "gui/shell/mainwindow.h"
-#include "testmainwindow.h"
-#include "gui/turn/currentroll.h"
 #include "gui/common/dieimage.h"
-#include "gui/turn/rollwindow.h"
-#include "gui/turn/scorecard.h"
+#include "gui/gamedriver.h"
+#include "gui/shell/mainwindow.h"
+
+#include "findwindows.h"
+#include "modalpilot.h"
+#include "testgame.h"
+#include "testmainwindow.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
 
-namespace {
+#include <optional>
 
-DieImage *die(QWidget *window, int index)
-{
-    return window->findChild<DieImage *>(QStringLiteral("die%1").arg(index));
-}
-
-} // namespace
-
-// A whole turn played through the real windows, as the game driver plays it.
+// Whole turns played through the real windows by the game driver.
 class TestTurn : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
     void oneTurnThroughTheWindows();
+    void currentRollOnlyWhileScoring_data();
     void currentRollOnlyWhileScoring();
 
 private:
+    std::optional<TestGame> m_game;
     std::unique_ptr<MainWindow> m_main;
 };
 
-void TestTurn::initTestCase()
-{
-    m_main = showTestMainWindow();
-}
-
 void TestTurn::init()
 {
-    resetGame();
+    m_game.emplace();
+    m_main = showTestMainWindow(m_game->dice());
     game().PlayerCount = 2;
     game().Players[1].Name = QStringLiteral("Ann");
     game().Players[2].Name = QStringLiteral("Bob");
@@ -58,13 +49,14 @@ void TestTurn::init()
 
 void TestTurn::cleanup()
 {
-    CurrentRoll::closeOpenWindow();
+    m_main.reset();
+    m_game.reset();
 }
 
 void TestTurn::oneTurnThroughTheWindows()
 {
     // Rolls: 4 4 2 6 1; holding the fours, then 4 4 4 3 4.
-    ScopedDice dice({ { 4, 4, 2, 6, 1 }, { 5, 5, 4, 3, 4 } });
+    m_game->script({ { 4, 4, 2, 6, 1 }, { 5, 5, 4, 3, 4 } });
     QList<QImage> shownDice;
     QList<QImage> currentRollDice;
     QString currentRollCaption;
@@ -79,11 +71,11 @@ void TestTurn::oneTurnThroughTheWindows()
                 shownDice << die(window, i)->pixmap().toImage();
             triggerAction(window, "Scoreit");
         } else if (window->objectName() == QLatin1String("ScoreCard")) {
-            if (CurrentRoll *current = CurrentRoll::openWindow()) {
+            if (QMdiSubWindow *current = subWindow(*m_main, "Croll")) {
                 for (int i = 0; i < 5; ++i)
-                    currentRollDice << current->diePicture(i).toImage();
+                    currentRollDice << current->findChild<QLabel *>(QStringLiteral("die%1").arg(i))->pixmap().toImage();
                 currentRollCaption = current->windowTitle();
-                currentRollFrame = current->parentWidget()->geometry();
+                currentRollFrame = current->geometry();
             }
             QVERIFY(!findButton(window, "Up3")->isEnabled());
             clickButton(window, "Low1");
@@ -91,24 +83,16 @@ void TestTurn::oneTurnThroughTheWindows()
         }
     });
 
-    // The game driver's steps for one turn of player 2.
     game().Potential = {};
     game().CurrentPlayer = 2;
     game().RollNumber = 1;
-    {
-        RollWindow roll;
-        roll.exec();
-    }
+    QVERIFY(playTurn(*m_main));
+    QVERIFY(!pilot.timedOut());
     QVERIFY(!programEnding());
+    QCOMPARE(pilot.seen(), QStringList({ "roll", "ScoreCard" }));
     QCOMPARE(game().AbandonGame, 0);
     QCOMPARE(game().RollNumber, 2);
     QCOMPARE(game().Held, (std::array<int, 6> { 1, 1, 0, 0, 0, 0 }));
-    {
-        ScoreCard card;
-        card.exec();
-    }
-    QVERIFY(!pilot.timedOut());
-    QCOMPARE(pilot.seen(), QStringList({ "roll", "ScoreCard" }));
 
     // The current-roll window showed the dice as they were, the held fours black.
     QCOMPARE(currentRollCaption, QStringLiteral("Current Roll"));
@@ -118,7 +102,7 @@ void TestTurn::oneTurnThroughTheWindows()
     const QSize client = m_main->mdiArea()->viewport()->size();
     QCOMPARE(currentRollFrame.topLeft(),
         QPoint(qRound(0.02 * client.width()), (client.height() - currentRollFrame.height()) / 2));
-    QVERIFY(!CurrentRoll::openWindow());
+    QVERIFY(!subWindow(*m_main, "Croll"));
 
     // Four of a Kind with 4 4 4 3 4 scores the sum of the dice.
     const PlayerRecord &bob = game().Players[2];
@@ -130,37 +114,70 @@ void TestTurn::oneTurnThroughTheWindows()
     QCOMPARE(game().Players[1].LowerUsed[FourOfAKind], 0);
 }
 
+void TestTurn::currentRollOnlyWhileScoring_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("turnGoesOn");
+    QTest::addColumn<QStringList>("windows");
+    QTest::addColumn<bool>("currentRoll");
+    QTest::addColumn<int>("largeStraight");
+    QTest::addColumn<bool>("closeCardByFrame");
+
+    // Rolls: 2 3 4 5 6 every time.
+    const QStringList bothWindows { "roll", "ScoreCard" };
+    QTest::newRow("Roll after the third roll") << "Command1" << true << bothWindows << true << 40 << false;
+    // Closing the card from its frame once a category is chosen ends the turn as
+    // "Continue" does, and takes the current roll with it.
+    QTest::newRow("Roll after the third roll, card closed from its frame")
+        << "Command1" << true << bothWindows << true << 40 << true;
+    QTest::newRow("Roll Die after the third roll") << "rolldie" << true << bothWindows << false << 40 << false;
+    // "New Game" scores nothing and ends the game at once: no card, no current roll.
+    QTest::newRow("New Game") << "NewGame" << false << QStringList { "roll" } << false << 0 << false;
+}
+
 void TestTurn::currentRollOnlyWhileScoring()
 {
-    // After the third roll "Roll Die" scores without a current-roll window; "New Game"
-    // opens none either and leaves the card unscored.
-    ScopedDice dice({ { 2, 3, 4, 5, 6 } });
-    bool currentRollWhileScoring = true;
+    QFETCH(QString, ending);
+    QFETCH(bool, turnGoesOn);
+    QFETCH(QStringList, windows);
+    QFETCH(bool, currentRoll);
+    QFETCH(int, largeStraight);
+    QFETCH(bool, closeCardByFrame);
+
+    m_game->script({ { 2, 3, 4, 5, 6 } });
+    std::optional<bool> currentRollWhileScoring;
     ModalPilot pilot([&](QWidget *window) {
         if (window->objectName() == QLatin1String("roll")) {
+            if (ending == QLatin1String("NewGame")) {
+                triggerAction(window, ending);
+                return;
+            }
             clickButton(window, "Command1");
             clickButton(window, "Command1");
-            triggerAction(window, "rolldie");
+            if (ending == QLatin1String("rolldie"))
+                triggerAction(window, ending);
+            else
+                clickButton(window, ending);
         } else {
-            currentRollWhileScoring = CurrentRoll::openWindow() != nullptr;
+            currentRollWhileScoring = subWindow(*m_main, "Croll") != nullptr;
             clickButton(window, "Low6");
-            clickButton(window, "Command1");
+            if (closeCardByFrame)
+                window->close();
+            else
+                clickButton(window, "Command1");
         }
     });
 
     game().CurrentPlayer = 1;
     game().RollNumber = 1;
-    {
-        RollWindow roll;
-        roll.exec();
-    }
-    {
-        ScoreCard card;
-        card.exec();
-    }
+    QCOMPARE(playTurn(*m_main), turnGoesOn);
     QVERIFY(!pilot.timedOut());
-    QVERIFY(!currentRollWhileScoring);
-    QCOMPARE(game().Players[1].LowerScore[LargeStraight], 40);
+    QCOMPARE(pilot.seen(), windows);
+    QCOMPARE(currentRollWhileScoring.value_or(false), currentRoll);
+    QVERIFY(!subWindow(*m_main, "Croll"));
+    QCOMPARE(game().AbandonGame, 0);
+    QCOMPARE(game().Players[1].LowerScore[LargeStraight], largeStraight);
+    QCOMPARE(game().Players[1].LowerUsed[LargeStraight], largeStraight != 0 ? 1 : 0);
 }
 
 QTEST_MAIN(TestTurn)

@@ -1,6 +1,7 @@
 #include "gui/common/bevelpanel.h"
 
-#include "gui/common/turncolours.h"
+#include "gui/common/colours.h"
+#include "resources/classiccolours.h"
 
 #include <QPainter>
 
@@ -9,7 +10,7 @@ BevelPanel::BevelPanel(QWidget *parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
-    fillBackground(this, turnColours::silver);
+    fillBackground(this, ClassicColours::Silver);
 }
 
 void BevelPanel::setCaption(const QString &caption)

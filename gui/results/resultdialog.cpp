@@ -1,6 +1,6 @@
 #include "gui/results/resultdialog.h"
 
-#include "gui/common/noescape.h"
+#include "gui/common/modal.h"
 
 ResultDialog::ResultDialog(QWidget *parent)
     : QDialog(parent,

@@ -48,7 +48,7 @@ private:
 
 ScoreListWindow::ScoreListWindow(QWidget *parent)
     : ResultDialog(parent)
-    , m_ui(std::make_unique<Ui::ScoreListForm>())
+    , m_ui(std::make_unique<Ui::ScoreListWindow>())
 {
     m_ui->setupUi(this);
     placeClientArea(QRect(224, 204, 308, 234));

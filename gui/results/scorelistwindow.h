@@ -5,7 +5,7 @@
 #include <memory>
 
 namespace Ui {
-class ScoreListForm;
+class ScoreListWindow;
 }
 
 // The high score list: every entry of the high score table, highest score first. It
@@ -19,5 +19,5 @@ public:
     ~ScoreListWindow() override;
 
 private:
-    std::unique_ptr<Ui::ScoreListForm> m_ui;
+    std::unique_ptr<Ui::ScoreListWindow> m_ui;
 };

@@ -7,7 +7,7 @@
 
 SummaryWindow::SummaryWindow(QWidget *parent)
     : ResultDialog(parent)
-    , m_ui(std::make_unique<Ui::SummaryForm>())
+    , m_ui(std::make_unique<Ui::SummaryWindow>())
 {
     m_ui->setupUi(this);
     placeClientArea(QRect(259, 196, 320, 218));

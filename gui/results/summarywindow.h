@@ -5,7 +5,7 @@
 #include <memory>
 
 namespace Ui {
-class SummaryForm;
+class SummaryWindow;
 }
 
 // The game summary: every player of the game just finished with their grand total, in
@@ -21,5 +21,5 @@ public:
 private:
     void viewHighScores();
 
-    std::unique_ptr<Ui::SummaryForm> m_ui;
+    std::unique_ptr<Ui::SummaryWindow> m_ui;
 };

@@ -1,7 +1,8 @@
 #include "gui/shell/introwindow.h"
 #include "ui_introwindow.h"
 
-#include "gui/common/noescape.h"
+#include "gui/common/modal.h"
+#include "resources/classiccolours.h"
 #include "version.h"
 
 IntroWindow::IntroWindow(QWidget *parent)
@@ -14,7 +15,7 @@ IntroWindow::IntroWindow(QWidget *parent)
     setFixedSize(size());
 
     QPalette panel = m_ui->SSPanel1->palette();
-    panel.setColor(QPalette::Window, QColor(192, 192, 192));
+    panel.setColor(QPalette::Window, QColor(ClassicColours::Silver));
     m_ui->SSPanel1->setPalette(panel);
     m_ui->caption->setForegroundRole(QPalette::ButtonText);
 

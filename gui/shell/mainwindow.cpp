@@ -1,35 +1,35 @@
 #include "gui/shell/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "core/programend.h"
+#include "core/dicesource.h"
 #include "core/highscores.h"
+#include "gui/common/modal.h"
 #include "gui/shell/introwindow.h"
 #include "gui/shell/playerlog.h"
+#include "resources/classiccolours.h"
 
 #include <QMdiArea>
 #include <QScreen>
 
-namespace {
-MainWindow *theMainWindow = nullptr;
-}
-
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(DiceSource *dice, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
+    , m_ownDice(dice ? nullptr : std::make_unique<TimeOfDayDice>())
+    , m_dice(dice ? dice : m_ownDice.get())
 {
     m_ui->setupUi(this);
-    theMainWindow = this;
+    m_ui->mdiArea->setBackground(QColor(ClassicColours::Workspace));
 }
 
-MainWindow::~MainWindow()
-{
-    if (theMainWindow == this)
-        theMainWindow = nullptr;
-}
+MainWindow::~MainWindow() = default;
 
-MainWindow *MainWindow::instance()
+MainWindow *MainWindow::of(QWidget *widget)
 {
-    return theMainWindow;
+    for (; widget; widget = widget->parentWidget()) {
+        if (auto *main = qobject_cast<MainWindow *>(widget))
+            return main;
+    }
+    return nullptr;
 }
 
 QMdiArea *MainWindow::mdiArea() const
@@ -37,20 +37,22 @@ QMdiArea *MainWindow::mdiArea() const
     return m_ui->mdiArea;
 }
 
+DiceSource &MainWindow::dice() const
+{
+    return *m_dice;
+}
+
 void MainWindow::start()
 {
-    {
-        IntroWindow intro(this);
-        intro.exec();
-    }
-    if (programEnding())
+    IntroWindow intro(this);
+    if (!runModal(intro))
         return;
 
     LoadHighScores();
     // The frame shows before its first child so that the child finds the client area at
     // its full size.
     showMaximizedOnScreen();
-    openPlayerLog();
+    openPlayerLog(*this);
 }
 
 void MainWindow::showMaximizedOnScreen()

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class DiceSource;
 class QMdiArea;
 
 namespace Ui {
@@ -17,13 +18,15 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // dice is where the game's dice get their numbers: the time of day when it is null.
+    explicit MainWindow(DiceSource *dice = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The main window of the running program, or nullptr when none exists.
-    static MainWindow *instance();
+    // The main window that widget belongs to (itself or an ancestor), or nullptr.
+    static MainWindow *of(QWidget *widget);
 
     QMdiArea *mdiArea() const;
+    DiceSource &dice() const;
 
     // The program's start: the information window, the high score table, then this window
     // maximized with the registration window inside. Returns at once if the program ends
@@ -34,4 +37,6 @@ private:
     void showMaximizedOnScreen();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
+    std::unique_ptr<DiceSource> m_ownDice;
+    DiceSource *m_dice;
 };

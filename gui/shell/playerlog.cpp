@@ -1,21 +1,21 @@
 #include "gui/shell/playerlog.h"
 #include "ui_playerlog.h"
 
-#include "gui/gamedriver.h"
 #include "core/gamestate.h"
 #include "core/numbertext.h"
+#include "gui/gamedriver.h"
 #include "gui/shell/mainwindow.h"
 
-#include <QCoreApplication>
 #include <QMdiArea>
 #include <QScreen>
 #include <QTimer>
 
-PlayerLogWindow::PlayerLogWindow(QMdiArea *area)
+PlayerLogWindow::PlayerLogWindow(MainWindow &main)
     : QMdiSubWindow(nullptr,
         Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
-    , m_ui(std::make_unique<Ui::PlayerLogForm>())
+    , m_ui(std::make_unique<Ui::PlayerLogWindow>())
+    , m_main(main)
 {
     auto *client = new QWidget(this);
     m_ui->setupUi(client);
@@ -26,6 +26,7 @@ PlayerLogWindow::PlayerLogWindow(QMdiArea *area)
     setAttribute(Qt::WA_DeleteOnClose);
 
     // The frame's size is known once the window is in the area.
+    QMdiArea *area = main.mdiArea();
     area->addSubWindow(this);
     adjustSize();
     setFixedSize(size());
@@ -33,9 +34,7 @@ PlayerLogWindow::PlayerLogWindow(QMdiArea *area)
     const QSize screen = area->screen()->geometry().size();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 
-    GameState &state = game();
-    state.PlayerCount = 1;
-    state.Players = {};
+    freshPlayers(game());
     showPrompt();
     m_ui->Text1->setFocus();
 
@@ -68,19 +67,15 @@ void PlayerLogWindow::playGame()
     state.Players[state.PlayerCount].Name = m_ui->Text1->text();
     close();
     // The game runs from the event loop, once this window's click has been handled.
-    QTimer::singleShot(0, QCoreApplication::instance(), &PlayGame);
+    QTimer::singleShot(0, &m_main, [&main = m_main] { PlayGame(main); });
 }
 
-void openPlayerLog()
+void openPlayerLog(MainWindow &main)
 {
-    MainWindow *mainWindow = MainWindow::instance();
-    if (!mainWindow)
-        return;
-    QMdiArea *area = mainWindow->mdiArea();
-    auto *window = new PlayerLogWindow(area);
+    auto *window = new PlayerLogWindow(main);
     window->show();
 
     // After a modal window the keyboard may not come back to the main window by itself.
-    mainWindow->activateWindow();
-    area->setActiveSubWindow(window);
+    main.activateWindow();
+    main.mdiArea()->setActiveSubWindow(window);
 }

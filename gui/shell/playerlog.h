@@ -4,10 +4,10 @@
 
 #include <memory>
 
-class QMdiArea;
+class MainWindow;
 
 namespace Ui {
-class PlayerLogForm;
+class PlayerLogWindow;
 }
 
 // The registration window: takes the players' names one at a time, then starts the game.
@@ -18,8 +18,8 @@ class PlayerLogWindow : public QMdiSubWindow
     Q_OBJECT
 
 public:
-    // Opens in area, hidden until shown.
-    explicit PlayerLogWindow(QMdiArea *area);
+    // Opens in the main window's client area, hidden until shown.
+    explicit PlayerLogWindow(MainWindow &main);
     ~PlayerLogWindow() override;
 
 private:
@@ -27,9 +27,10 @@ private:
     void playGame();
     void showPrompt();
 
-    std::unique_ptr<Ui::PlayerLogForm> m_ui;
+    std::unique_ptr<Ui::PlayerLogWindow> m_ui;
+    MainWindow &m_main;
 };
 
 // Opens the registration window as a child of the main window, with the keyboard in its
 // name box.
-void openPlayerLog();
+void openPlayerLog(MainWindow &main);

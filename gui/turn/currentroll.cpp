@@ -1,21 +1,8 @@
 #include "gui/turn/currentroll.h"
 #include "ui_currentroll.h"
 
-#include "gui/shell/mainwindow.h"
-
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
-
-namespace {
-
-QPointer<QMdiSubWindow> &openFrame()
-{
-    static QPointer<QMdiSubWindow> frame;
-    return frame;
-}
-
-} // namespace
 
 CurrentRoll::CurrentRoll(const std::array<QPixmap, 5> &pictures)
     : m_ui(std::make_unique<Ui::CurrentRoll>())
@@ -28,15 +15,9 @@ CurrentRoll::CurrentRoll(const std::array<QPixmap, 5> &pictures)
 
 CurrentRoll::~CurrentRoll() = default;
 
-CurrentRoll *CurrentRoll::open(const std::array<QPixmap, 5> &pictures)
+CurrentRoll *CurrentRoll::open(QMdiArea *area, const std::array<QPixmap, 5> &pictures)
 {
-    MainWindow *main = MainWindow::instance();
-    if (!main)
-        return nullptr;
-    closeOpenWindow();
-
     auto *window = new CurrentRoll(pictures);
-    QMdiArea *area = main->mdiArea();
     // A fixed frame with a close box only.
     auto *frame = area->addSubWindow(window,
         Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -48,27 +29,13 @@ CurrentRoll *CurrentRoll::open(const std::array<QPixmap, 5> &pictures)
     const QSize client = area->viewport()->size();
     frame->move(qRound(0.02 * client.width()), (client.height() - frame->height()) / 2);
     frame->show();
-    openFrame() = frame;
     return window;
 }
 
-CurrentRoll *CurrentRoll::openWindow()
+void CurrentRoll::closeWindow()
 {
-    QMdiSubWindow *frame = openFrame();
-    if (!frame || !frame->isVisible())
-        return nullptr;
-    return qobject_cast<CurrentRoll *>(frame->widget());
-}
-
-void CurrentRoll::closeOpenWindow()
-{
-    if (QMdiSubWindow *frame = openFrame())
+    if (QWidget *frame = parentWidget())
         frame->close();
-    openFrame() = nullptr;
-}
-
-QPixmap CurrentRoll::diePicture(int index) const
-{
-    const std::array<const QLabel *, 5> die = { m_ui->die0, m_ui->die1, m_ui->die2, m_ui->die3, m_ui->die4 };
-    return die[index]->pixmap();
+    else
+        close();
 }

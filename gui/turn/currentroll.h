@@ -6,13 +6,15 @@
 #include <array>
 #include <memory>
 
+class QMdiArea;
+
 namespace Ui {
 class CurrentRoll;
 }
 
 // The "Current Roll" window: a child window of the main window showing the five dice of
-// the turn while the player scores them. The roll window opens it as the rolling ends;
-// the score card's "Continue" closes it.
+// the turn while the player scores them. The game driver opens it as the rolling ends
+// and closes it with the turn.
 class CurrentRoll : public QWidget
 {
     Q_OBJECT
@@ -20,16 +22,11 @@ class CurrentRoll : public QWidget
 public:
     ~CurrentRoll() override;
 
-    // Opens the window in the main window's client area with the given die pictures (die 0
-    // first). Returns nullptr when there is no main window to hold it.
-    static CurrentRoll *open(const std::array<QPixmap, 5> &pictures);
-    // The window open now, or nullptr.
-    static CurrentRoll *openWindow();
-    // Closes the window if it is open.
-    static void closeOpenWindow();
+    // Opens the window in the client area with the given die pictures (die 0 first).
+    static CurrentRoll *open(QMdiArea *area, const std::array<QPixmap, 5> &pictures);
 
-    // The picture die i shows.
-    QPixmap diePicture(int index) const;
+    // Closes the window with its frame.
+    void closeWindow();
 
 private:
     explicit CurrentRoll(const std::array<QPixmap, 5> &pictures);

@@ -1,52 +1,40 @@
 #include "gui/turn/rollwindow.h"
 #include "ui_rollwindow.h"
 
-#include "core/dicesource.h"
 #include "core/gamestate.h"
 #include "core/numbertext.h"
 #include "core/programend.h"
-#include "gui/results/scorelistwindow.h"
-#include "gui/turn/currentroll.h"
 #include "core/rollanalysis.h"
+#include "gui/common/modal.h"
+#include "gui/results/scorelistwindow.h"
 #include "gui/turn/scorecard.h"
-#include "gui/common/turncolours.h"
+#include "resources/classiccolours.h"
 
 #include <QScreen>
 
-namespace {
-
-constexpr int RollsPerTurn = 3;
-constexpr int FramesPerRoll = 10;
-
-int percentOf(int part, int whole)
-{
-    return qRound(double(part) / whole * 100);
-}
-
-} // namespace
-
-RollWindow::RollWindow(QWidget *parent)
+RollWindow::RollWindow(DiceSource &dice, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_ui(std::make_unique<Ui::RollWindow>())
+    , m_dice(dice)
 {
     m_ui->setupUi(this);
-    die = { m_ui->die0, m_ui->die1, m_ui->die2, m_ui->die3, m_ui->die4 };
+    m_die = { m_ui->die0, m_ui->die1, m_ui->die2, m_ui->die3, m_ui->die4 };
     for (int face = 1; face <= 6; ++face) {
-        dieup[face] = QPixmap(QStringLiteral(":/pictures/dieup%1.png").arg(face));
-        RollDn[face] = QPixmap(QStringLiteral(":/pictures/rolldn%1.png").arg(face));
+        m_plainFaces[face] = QPixmap(QStringLiteral(":/pictures/dieup%1.png").arg(face));
+        m_heldFaces[face] = QPixmap(QStringLiteral(":/pictures/rolldn%1.png").arg(face));
     }
     m_ui->Filemenu->insertSeparator(m_ui->exit)->setObjectName(QStringLiteral("sep1"));
 
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, turnColours::silver);
-    colours.setColor(QPalette::WindowText, turnColours::black);
+    colours.setColor(QPalette::Window, QColor(ClassicColours::Silver));
+    colours.setColor(QPalette::WindowText, QColor(ClassicColours::Black));
     setPalette(colours);
 
-    for (int i = 0; i < int(die.size()); ++i)
-        connect(die[i], &DieImage::clicked, this, [this, i] { die_Click(i); });
-    connect(m_ui->Command1, &QPushButton::clicked, this, [this] { roll(true); });
-    connect(m_ui->rolldie, &QAction::triggered, this, [this] { roll(false); });
-    connect(m_ui->Scoreit, &QAction::triggered, this, [this] { scoreIt(true); });
+    for (int i = 0; i < DiceCount; ++i)
+        connect(m_die[i], &DieImage::clicked, this, [this, i] { toggleHold(i); });
+    connect(m_ui->Command1, &QPushButton::clicked, this, [this] { rollAgain(true); });
+    connect(m_ui->rolldie, &QAction::triggered, this, [this] { rollAgain(false); });
+    connect(m_ui->Scoreit, &QAction::triggered, this, [this] { score(true); });
     connect(m_ui->V, &QPushButton::clicked, this, &RollWindow::viewScoreCard);
     connect(m_ui->ViewScore, &QAction::triggered, this, &RollWindow::viewScoreCard);
     connect(m_ui->VHS, &QAction::triggered, this, &RollWindow::viewHighScores);
@@ -63,7 +51,7 @@ RollWindow::RollWindow(QWidget *parent)
     }
     const GameState &state = game();
     setWindowTitle(state.Players[state.CurrentPlayer].Name);
-    m_ui->RoundProgress->setValue(percentOf(state.RoundNumber, RoundsPerGame));
+    m_ui->RoundProgress->setValue(progressPercent(state.RoundNumber, RoundsPerGame));
     m_ui->Command1->setFocus();
     NewRoll();
 }
@@ -80,65 +68,74 @@ void RollWindow::NewRoll()
 void RollWindow::roll_Die()
 {
     const GameState &state = game();
-    m_ui->RollProgress->setValue(percentOf(state.RollNumber, RollsPerTurn));
-    m_ui->Label1->setText(QStringLiteral("Roll Number: ") + NumberText(state.RollNumber) + QString(35, u' ')
-        + QStringLiteral("Round: ") + NumberText(state.RoundNumber) + QStringLiteral("/13"));
+    m_ui->RollProgress->setValue(progressPercent(state.RollNumber, RollsPerTurn));
+    m_ui->Label1->setText(rollLine(state.RollNumber, state.RoundNumber));
 
-    // Every die draws in every frame, held or not, so a held die does not change which
-    // numbers the free ones get. The tenth frame's values are the roll.
-    for (int frame = 0; frame < FramesPerRoll; ++frame) {
-        diceSource().reseed();
-        for (int i = 0; i < int(die.size()); ++i) {
-            const int face = dieFace(diceSource().next());
+    rollFreeDice(m_dice, state.Held, shownFaces(), [this, &state](const DiceFaces &faces) {
+        for (int i = 0; i < DiceCount; ++i) {
             if (state.Held[i] != 0)
                 continue;
-            die[i]->setPixmap(dieup[face]);
-            die[i]->setValue(QString::number(face));
-            die[i]->repaint();
+            showFace(i, faces[i]);
+            m_die[i]->repaint();
         }
-    }
+    });
 }
 
 void RollWindow::AnalyzeRoll()
 {
-    std::array<QString, 5> values;
-    for (int i = 0; i < int(die.size()); ++i)
-        values[i] = die[i]->value();
+    std::array<QString, DiceCount> values;
+    for (int i = 0; i < DiceCount; ++i)
+        values[i] = m_die[i]->value();
     analyzeDice(values, game().Potential);
 }
 
-std::array<QPixmap, 5> RollWindow::diePictures() const
+std::array<QPixmap, DiceCount> RollWindow::diePictures() const
 {
-    std::array<QPixmap, 5> pictures;
-    for (int i = 0; i < int(die.size()); ++i)
-        pictures[i] = die[i]->pixmap();
+    std::array<QPixmap, DiceCount> pictures;
+    for (int i = 0; i < DiceCount; ++i)
+        pictures[i] = m_die[i]->pixmap();
     return pictures;
 }
 
-void RollWindow::die_Click(int index)
+// The faces the dice show, as their value texts say.
+DiceFaces RollWindow::shownFaces() const
 {
-    const int face = roundToInteger(TextValue(die[index]->value()));
+    DiceFaces faces {};
+    for (int i = 0; i < DiceCount; ++i)
+        faces[i] = roundToInteger(TextValue(m_die[i]->value()));
+    return faces;
+}
+
+// A free die shows the face: its plain picture, and the face as its value text.
+void RollWindow::showFace(int index, int face)
+{
+    m_die[index]->setPixmap(m_plainFaces[face]);
+    m_die[index]->setValue(QString::number(face));
+}
+
+void RollWindow::toggleHold(int index)
+{
+    const int face = roundToInteger(TextValue(m_die[index]->value()));
     int &held = game().Held[index];
     held = held != 0 ? 0 : 1;
-    die[index]->setPixmap(held != 0 ? RollDn[face] : dieup[face]);
+    m_die[index]->setPixmap(held != 0 ? m_heldFaces[face] : m_plainFaces[face]);
 }
 
 // The Roll button and the "Roll Die" command: roll the free dice again, or after the
-// third roll end the rolling. Only the button opens the current-roll window then.
-void RollWindow::roll(bool openCurrentRoll)
+// third roll end the rolling. Only the button shows the current roll then.
+void RollWindow::rollAgain(bool showCurrentRoll)
 {
     ++game().RollNumber;
     if (game().RollNumber <= RollsPerTurn)
         roll_Die();
     else
-        scoreIt(openCurrentRoll);
+        score(showCurrentRoll);
 }
 
-void RollWindow::scoreIt(bool openCurrentRoll)
+void RollWindow::score(bool showCurrentRoll)
 {
     AnalyzeRoll();
-    if (openCurrentRoll)
-        CurrentRoll::open(diePictures());
+    m_wantsCurrentRoll = showCurrentRoll;
     accept();
 }
 
@@ -146,8 +143,7 @@ void RollWindow::viewScoreCard()
 {
     game().ViewOnly = 1;
     ScoreCard card(this);
-    card.exec();
-    if (programEnding())
+    if (!runModal(card))
         return;
     game().ViewOnly = 0;
     activateWindow();
@@ -156,8 +152,7 @@ void RollWindow::viewScoreCard()
 void RollWindow::viewHighScores()
 {
     ScoreListWindow list(this);
-    list.exec();
-    if (programEnding())
+    if (!runModal(list))
         return;
     activateWindow();
 }

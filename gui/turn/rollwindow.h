@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/turn.h"
+
 #include <QDialog>
 #include <QPixmap>
 
 #include <array>
 #include <memory>
 
+class DiceSource;
 class DieImage;
 
 namespace Ui {
@@ -14,8 +17,8 @@ class RollWindow;
 
 // The roll window: one player's rolling half of a turn. It rolls the five dice as it is
 // constructed; the player holds dice by clicking them and rolls the free ones again, up to
-// three rolls. Asking to score analyses the dice into Potential, opens the current-roll
-// window and closes this one; "New Game" closes it asking the game driver to end the game.
+// three rolls. Asking to score analyses the dice into Potential and closes the window;
+// "New Game" closes it asking the game driver to end the game.
 //
 // The window has no close box: only its commands close it.
 class RollWindow : public QDialog
@@ -23,7 +26,8 @@ class RollWindow : public QDialog
     Q_OBJECT
 
 public:
-    explicit RollWindow(QWidget *parent = nullptr);
+    // The dice get their numbers from dice.
+    explicit RollWindow(DiceSource &dice, QWidget *parent = nullptr);
     ~RollWindow() override;
 
     // Starts the turn's rolling: roll 1 with every die free.
@@ -33,24 +37,30 @@ public:
     // Works out what the dice shown now would score, into Potential.
     void AnalyzeRoll();
 
+    // Whether the rolling ended by a command that shows the dice beside the score card.
+    bool wantsCurrentRoll() const { return m_wantsCurrentRoll; }
     // The pictures the five dice show now (held dice with their held picture).
-    std::array<QPixmap, 5> diePictures() const;
+    std::array<QPixmap, DiceCount> diePictures() const;
 
 public slots:
     // Neither Escape nor closing from the frame may end the rolling.
     void reject() override { }
 
 private:
-    void die_Click(int index);
-    void roll(bool openCurrentRoll);
-    void scoreIt(bool openCurrentRoll);
+    DiceFaces shownFaces() const;
+    void showFace(int index, int face);
+    void toggleHold(int index);
+    void rollAgain(bool showCurrentRoll);
+    void score(bool showCurrentRoll);
     void viewScoreCard();
     void viewHighScores();
     void newGame();
 
     std::unique_ptr<Ui::RollWindow> m_ui;
-    std::array<DieImage *, 5> die {};
+    DiceSource &m_dice;
+    std::array<DieImage *, DiceCount> m_die {};
     // The die faces by value (index 1-6): plain, and held.
-    std::array<QPixmap, 7> dieup;
-    std::array<QPixmap, 7> RollDn;
+    std::array<QPixmap, 7> m_plainFaces;
+    std::array<QPixmap, 7> m_heldFaces;
+    bool m_wantsCurrentRoll = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/gamestate.h"
+
 #include <QDialog>
 
 #include <array>
@@ -16,7 +18,7 @@ class ScoreCard;
 // player picks one open category, which takes its potential score of the turn, and then
 // continues. With ViewOnly 1 it only shows the card, with the used categories darkened.
 // Every opening works the totals out again and stores the grand total in the player's
-// record.
+// record. It stands in the right half of the main window it opens over.
 class ScoreCard : public QDialog
 {
     Q_OBJECT
@@ -38,14 +40,11 @@ public slots:
     void reject() override;
 
 private:
-    void Up_Click(int index);
-    void Low_Click(int index);
-    void categoryChosen();
-    void Command1_Click();
+    void chooseCategory(Category category);
 
     std::unique_ptr<Ui::ScoreCard> m_ui;
-    std::array<QPushButton *, 6> Up {};
-    std::array<QPushButton *, 7> Low {};
-    std::array<QLabel *, 6> Upper {};
-    std::array<QLabel *, 7> lower {};
+    std::array<QPushButton *, UpperCategoryCount> m_up {};
+    std::array<QPushButton *, LowerCategoryCount> m_low {};
+    std::array<QLabel *, UpperCategoryCount> m_upper {};
+    std::array<QLabel *, LowerCategoryCount> m_lower {};
 };

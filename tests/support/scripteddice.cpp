@@ -5,6 +5,13 @@ ScriptedDice::ScriptedDice(QList<Roll> rolls)
 {
 }
 
+void ScriptedDice::setRolls(QList<Roll> rolls)
+{
+    m_rolls = std::move(rolls);
+    m_frames = 0;
+    m_draw = 0;
+}
+
 void ScriptedDice::reseed()
 {
     ++m_frames;
@@ -16,20 +23,8 @@ double ScriptedDice::next()
     if (m_rolls.isEmpty())
         return 0.0;
     const int roll = (qMax(m_frames, 1) - 1) / FramesPerRoll % m_rolls.size();
-    const int face = m_rolls[roll][m_draw % 5];
+    const int face = m_rolls[roll][m_draw % DiceCount];
     ++m_draw;
     // The middle of the face's sixth of [0, 1).
     return (face - 0.5) / 6.0;
-}
-
-ScopedDice::ScopedDice(QList<ScriptedDice::Roll> rolls)
-{
-    auto dice = std::make_unique<ScriptedDice>(std::move(rolls));
-    m_dice = dice.get();
-    setDiceSource(std::move(dice));
-}
-
-ScopedDice::~ScopedDice()
-{
-    setDiceSource(nullptr);
 }

@@ -1,42 +1,30 @@
 #pragma once
 
 #include "core/dicesource.h"
+#include "core/turn.h"
 
 #include <QList>
-
-#include <array>
 
 // A dice source whose rolls are known: every frame of roll k shows the faces of rolls[k]
 // (die 0 first). After the last scripted roll the script starts again.
 class ScriptedDice final : public DiceSource
 {
 public:
-    using Roll = std::array<int, 5>;
+    using Roll = DiceFaces;
 
-    explicit ScriptedDice(QList<Roll> rolls);
+    explicit ScriptedDice(QList<Roll> rolls = {});
+
+    // Starts a new script from its first roll.
+    void setRolls(QList<Roll> rolls);
 
     void reseed() override;
     double next() override;
 
-    // Rolls begun so far (ten frames each).
+    // Rolls begun so far (FramesPerRoll frames each).
     int rollsStarted() const { return (m_frames + FramesPerRoll - 1) / FramesPerRoll; }
-
-    static constexpr int FramesPerRoll = 10;
 
 private:
     QList<Roll> m_rolls;
     int m_frames = 0;
     int m_draw = 0;
-};
-
-// Installs a scripted source for the lifetime of the object.
-class ScopedDice
-{
-public:
-    explicit ScopedDice(QList<ScriptedDice::Roll> rolls);
-    ~ScopedDice();
-    ScriptedDice &dice() { return *m_dice; }
-
-private:
-    ScriptedDice *m_dice;
 };

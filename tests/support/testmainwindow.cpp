@@ -2,10 +2,10 @@
 
 #include "gui/common/appearance.h"
 
-std::unique_ptr<MainWindow> showTestMainWindow()
+std::unique_ptr<MainWindow> showTestMainWindow(DiceSource &dice)
 {
     applyAppearance();
-    auto window = std::make_unique<MainWindow>();
+    auto window = std::make_unique<MainWindow>(&dice);
     window->resize(1000, 700);
     window->show();
     return window;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class DiceSource;
+
 // A main window of a known size, shown, for the windows that place themselves in its
-// client area. The program's appearance is applied first.
-std::unique_ptr<MainWindow> showTestMainWindow();
+// client area; its game rolls with dice. The program's appearance is applied first.
+std::unique_ptr<MainWindow> showTestMainWindow(DiceSource &dice);

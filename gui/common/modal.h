@@ -1,6 +1,11 @@
 #pragma once
 
+class QDialog;
 class QWidget;
+
+// Runs a modal window until it closes. False when the program is ending meanwhile: the
+// caller then returns at once, so that nothing more runs, opens or is saved.
+bool runModal(QDialog &window);
 
 // The program's windows have no cancel button, so the Escape key must not close them;
 // Qt's dialogs and message boxes would otherwise take it for a cancel. Installs a filter

@@ -1,8 +1,10 @@
-#include "gui/common/noescape.h"
+#include "gui/common/modal.h"
 
+#include "core/programend.h"
+
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QWidget>
 
 namespace {
 
@@ -21,6 +23,12 @@ protected:
 };
 
 } // namespace
+
+bool runModal(QDialog &window)
+{
+    window.exec();
+    return !programEnding();
+}
 
 void ignoreEscape(QWidget *window)
 {

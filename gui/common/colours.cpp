@@ -1,12 +1,12 @@
-#include "gui/common/turncolours.h"
+#include "gui/common/colours.h"
 
 #include <QPalette>
 #include <QWidget>
 
-void fillBackground(QWidget *widget, const QColor &colour)
+void fillBackground(QWidget *widget, QRgb colour)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Window, QColor(colour));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

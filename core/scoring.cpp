@@ -1,0 +1,45 @@
+#include "core/scoring.h"
+
+#include "core/numbertext.h"
+
+namespace {
+
+const std::array<int, 7> &usedFlags(const PlayerRecord &player, Section section)
+{
+    return section == Section::Upper ? player.UpperUsed : player.LowerUsed;
+}
+
+} // namespace
+
+bool isCategoryOpen(const PlayerRecord &player, Category category)
+{
+    return usedFlags(player, category.section).at(category.index) != 1;
+}
+
+void scoreCategory(PlayerRecord &player, Category category, const PotentialScores &potential)
+{
+    const bool upper = category.section == Section::Upper;
+    auto &scores = upper ? player.UpperScore : player.LowerScore;
+    auto &used = upper ? player.UpperUsed : player.LowerUsed;
+    const auto &values = upper ? potential.UpperValue : potential.LowerValue;
+    scores.at(category.index) = values.at(category.index);
+    used.at(category.index) = 1;
+}
+
+int upperBonus(double upperTotal)
+{
+    return upperTotal < UpperBonusThreshold ? 0 : UpperBonus;
+}
+
+CardTotals cardTotals(const std::array<QString, UpperCategoryCount> &upperTexts,
+    const std::array<QString, LowerCategoryCount> &lowerTexts)
+{
+    CardTotals totals;
+    for (const QString &text : upperTexts)
+        totals.upper += TextValue(text);
+    totals.bonus = upperBonus(totals.upper);
+    for (const QString &text : lowerTexts)
+        totals.lower += TextValue(text);
+    totals.grand = totals.upper + totals.lower + totals.bonus;
+    return totals;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "scripteddice.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+// What every test starts from, and what it leaves behind: a fresh program state, the
+// program's end not marked, scripted dice, and a new temporary folder as the current
+// folder (where the high score file lives) for the test's lifetime. Create one in a
+// test's init() and drop it in cleanup().
+class TestGame
+{
+public:
+    TestGame();
+    ~TestGame();
+
+    TestGame(const TestGame &) = delete;
+    TestGame &operator=(const TestGame &) = delete;
+
+    ScriptedDice &dice() { return m_dice; }
+    // Starts the dice on a new script and returns them.
+    ScriptedDice &script(QList<ScriptedDice::Roll> rolls);
+
+    // The temporary folder the test runs in.
+    QString folder() const { return m_folder.path(); }
+
+private:
+    ScriptedDice m_dice;
+    QTemporaryDir m_folder;
+    QString m_previousFolder;
+};
