@@ -18,7 +18,10 @@ private slots:
     void roundsWhenStoredInInteger_data();
     void roundsWhenStoredInInteger();
     void roundTripsEveryScore();
+    void readNumberTellsWhereTheNumberEnds_data();
+    void readNumberTellsWhereTheNumberEnds();
     void freshStateHasEmptyCards();
+    void freshPlayersForANewGame();
 };
 
 void TestNumberText::numberText_data()
@@ -118,6 +121,39 @@ void TestNumberText::roundTripsEveryScore()
         QCOMPARE(TextValue(NumberText(n)), double(n));
 }
 
+void TestNumberText::readNumberTellsWhereTheNumberEnds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("length");
+
+    QTest::newRow("empty") << "" << 0.0 << false << 0;
+    QTest::newRow("letters") << "abc" << 0.0 << false << 0;
+    QTest::newRow("sign alone") << " -" << 0.0 << false << 0;
+    QTest::newRow("point alone") << "." << 0.0 << false << 0;
+    QTest::newRow("zero") << " 0" << 0.0 << true << 2;
+    QTest::newRow("score line") << " 250" << 250.0 << true << 4;
+    QTest::newRow("digits behind blanks") << " 1 2 3" << 123.0 << true << 6;
+    QTest::newRow("trailing blanks not taken") << " 7   " << 7.0 << true << 2;
+    QTest::newRow("count with text after it") << " 300000000p" << 300000000.0 << true << 10;
+    QTest::newRow("carriage return ends it") << "  5\r9" << 5.0 << true << 3;
+    QTest::newRow("exponent taken") << "1e3x" << 1000.0 << true << 3;
+    QTest::newRow("letter e without digits left") << "12e" << 12.0 << true << 2;
+    QTest::newRow("decimal") << "-2.5;" << -2.5 << true << 4;
+    QTest::newRow("sixteen digits") << "1234567890123456" << 1234567890123456.0 << true << 16;
+}
+
+void TestNumberText::readNumberTellsWhereTheNumberEnds()
+{
+    QFETCH(QString, text);
+    const NumberReading reading = readNumber(text);
+    QTEST(reading.value, "value");
+    QTEST(reading.found, "found");
+    QTEST(int(reading.length), "length");
+    QCOMPARE(TextValue(text), reading.value);
+}
+
 void TestNumberText::freshStateHasEmptyCards()
 {
     game().PlayerCount = 3;
@@ -138,6 +174,35 @@ void TestNumberText::freshStateHasEmptyCards()
             QCOMPARE(player.UpperUsed[i] + player.LowerUsed[i], 0);
         }
     }
+}
+
+void TestNumberText::freshPlayersForANewGame()
+{
+    // What a finished game leaves behind: ten full cards.
+    GameState state;
+    state.PlayerCount = MaxPlayers;
+    for (PlayerRecord &player : state.Players) {
+        player.Name = QStringLiteral("Ann");
+        player.UpperScore.fill(5);
+        player.UpperUsed.fill(1);
+        player.LowerScore.fill(30);
+        player.LowerUsed.fill(1);
+        player.Total = 300;
+    }
+    state.HiCount = 1;
+
+    freshPlayers(state);
+    QCOMPARE(state.PlayerCount, 1);
+    for (const PlayerRecord &player : state.Players) {
+        QVERIFY(player.Name.isEmpty());
+        QCOMPARE(player.UpperScore, (std::array<int, 7> {}));
+        QCOMPARE(player.UpperUsed, (std::array<int, 7> {}));
+        QCOMPARE(player.LowerScore, (std::array<int, 7> {}));
+        QCOMPARE(player.LowerUsed, (std::array<int, 7> {}));
+        QCOMPARE(player.Total, 0);
+    }
+    // The high score table is not the players'.
+    QCOMPARE(state.HiCount, 1);
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)

@@ -4,8 +4,10 @@
 #include "gui/results/summarywindow.h"
 #include "gui/common/appearance.h"
 
+#include "findwindows.h"
 #include "focuschain.h"
 #include "modalpilot.h"
+#include "testgame.h"
 
 #include <QAbstractItemView>
 #include <QListView>
@@ -14,19 +16,9 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
-
-QStringList listLines(QWidget *window)
-{
-    auto *view = window->findChild<QAbstractItemView *>(QStringLiteral("List1"));
-    QStringList lines;
-    if (!view)
-        return { QStringLiteral("<no List1>") };
-    for (int row = 0; row < view->model()->rowCount(); ++row)
-        lines.append(view->model()->index(row, 0).data().toString());
-    return lines;
-}
 
 void setHighScores(const QStringList &scores, const QStringList &names)
 {
@@ -45,6 +37,7 @@ class TestResultWindows : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void summaryLines_data();
     void summaryLines();
@@ -56,6 +49,9 @@ private slots:
     void escapeClosesNothing_data();
     void escapeClosesNothing();
     void summaryOpensHighScoreList();
+
+private:
+    std::optional<TestGame> m_game;
 };
 
 void TestResultWindows::initTestCase()
@@ -65,7 +61,12 @@ void TestResultWindows::initTestCase()
 
 void TestResultWindows::init()
 {
-    resetGame();
+    m_game.emplace();
+}
+
+void TestResultWindows::cleanup()
+{
+    m_game.reset();
 }
 
 void TestResultWindows::summaryLines_data()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/turn.h"
+#include "core/rolling.h"
 
 #include <QDialog>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/dicesource.h"
-#include "core/turn.h"
+#include "core/rolling.h"
 
 #include <QList>
 

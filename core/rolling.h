@@ -9,7 +9,7 @@
 
 class DiceSource;
 
-// The rules of the rolling half of a turn.
+// The rules of rolling the dice in a turn.
 
 // A roll tumbles through this many frames; the last one's faces are the roll.
 inline constexpr int FramesPerRoll = 10;

@@ -1,4 +1,4 @@
-#include "core/turn.h"
+#include "core/rolling.h"
 
 #include "core/dicesource.h"
 #include "core/numbertext.h"
