@@ -84,13 +84,14 @@ QString NumberText(double number)
 NumberReading readNumber(QStringView text)
 {
     NumberReading reading;
-    std::string mantissa;
     bool negative = false;
     bool started = false;
     bool seenPoint = false;
     int digits = 0;
     qint64 whole = 0;
 
+    // The first pass reads the number's extent, and its value when it is a whole number of
+    // a few digits, the common case, which then needs no conversion.
     qsizetype i = 0;
     const qsizetype n = text.size();
     for (; i < n; ++i) {
@@ -98,13 +99,11 @@ NumberReading readNumber(QStringView text)
         if (isSkipped(c))
             continue;
         if (isDigit(c)) {
-            mantissa += char(c.unicode());
             if (!seenPoint && ++digits <= ExactDigits)
                 whole = whole * 10 + (c.unicode() - u'0');
             reading.found = true;
             reading.length = i + 1;
         } else if (c == u'.' && !seenPoint) {
-            mantissa += '.';
             seenPoint = true;
         } else if ((c == u'+' || c == u'-') && !started) {
             negative = c == u'-';
@@ -123,10 +122,17 @@ NumberReading readNumber(QStringView text)
             reading.length = end;
     }
 
-    // The common case, a whole number of a few digits, needs no conversion.
     if (!seenPoint && exponent == 0 && digits <= ExactDigits) {
         reading.value = negative ? -double(whole) : double(whole);
         return reading;
+    }
+
+    // Otherwise the digits and the point, blanks left out, go through the exact conversion.
+    std::string mantissa;
+    for (qsizetype j = 0; j < i; ++j) {
+        const QChar c = text[j];
+        if (isDigit(c) || c == u'.')
+            mantissa += char(c.unicode());
     }
     std::string number = mantissa;
     if (exponent != 0)
