@@ -6,4 +6,4 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh" package
 cd "$root/build"
 cpack --config CPackConfig.cmake
-echo "Install it with: sudo apt install ./build/$(ls -t kobrisk_*.deb | head -n 1)"
+echo "Install it with: sudo apt install $root/build/$(ls -t kobrisk_*.deb | head -n 1)"
