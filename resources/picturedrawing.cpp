@@ -200,13 +200,13 @@ QImage drawSmoothIcon(int size)
     const auto toPixels = [scale](const QRectF &rect) { return QRectF(rect.topLeft() * scale, rect.size() * scale); };
 
     // A texture of black and clear cells, whole pixels so the checker stays crisp.
-    const int cell = std::max(1, qRound(CheckerCell * scale));
-    QImage checker(2 * cell, 2 * cell, QImage::Format_ARGB32_Premultiplied);
+    const int checkerCell = std::max(1, qRound(CheckerCell * scale));
+    QImage checker(2 * checkerCell, 2 * checkerCell, QImage::Format_ARGB32_Premultiplied);
     checker.fill(Qt::transparent);
     {
         QPainter cells(&checker);
-        cells.fillRect(0, 0, cell, cell, QColor(Black));
-        cells.fillRect(cell, cell, cell, cell, QColor(Black));
+        cells.fillRect(0, 0, checkerCell, checkerCell, QColor(Black));
+        cells.fillRect(checkerCell, checkerCell, checkerCell, checkerCell, QColor(Black));
     }
 
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
