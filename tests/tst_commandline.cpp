@@ -1,5 +1,8 @@
 #include "app/commandline.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -10,16 +13,38 @@ namespace {
 // A platform that does not exist: a program that opened a window on it would abort.
 const QString NoPlatform = QStringLiteral("nowhere-to-draw");
 
-// The program started in a folder of its own, with its home there too.
-void startProgram(QProcess &process, const QTemporaryDir &folder, const QString &platform, const QStringList &arguments)
+// The program started in a folder of its own, with its home there too and its data
+// folder in dataHome when one is given.
+void startProgram(QProcess &process, const QTemporaryDir &folder, const QString &platform, const QStringList &arguments,
+    const QString &dataHome = QString())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     environment.insert(QStringLiteral("HOME"), folder.path());
-    environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    if (dataHome.isEmpty())
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    else
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder.path());
     process.start(QStringLiteral(KOBRISK_PROGRAM), arguments);
+}
+
+// Waits until the running program has written the text on stderr.
+bool waitForComplaint(QProcess &process, const QString &complaint)
+{
+    process.setReadChannel(QProcess::StandardError);
+    QByteArray errors;
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        errors += process.readAllStandardError();
+        if (errors.contains(complaint.toLocal8Bit()))
+            return true;
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(100);
+    }
+    return false;
 }
 
 } // namespace
@@ -35,6 +60,7 @@ private slots:
     void programAnswersWithoutWindow();
     void qtOptionsReachQt_data();
     void qtOptionsReachQt();
+    void playsOnWhereTheDataFolderCannotBeMade();
 };
 
 void TestCommandLine::read_data()
@@ -153,8 +179,27 @@ void TestCommandLine::qtOptionsReachQt()
     QVERIFY(folder.isValid());
     QProcess program;
     startProgram(program, folder, QStringLiteral("offscreen"), arguments);
-    QByteArray errors;
-    QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError()).contains(complaint.toLocal8Bit()), 30000);
+    QVERIFY(waitForComplaint(program, complaint));
+    program.kill();
+    program.waitForFinished();
+}
+
+void TestCommandLine::playsOnWhereTheDataFolderCannotBeMade()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // The data home is a file, so the game's data folder cannot be made in it.
+    const QString dataHome = folder.filePath(QStringLiteral("a file"));
+    QFile file(dataHome);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QProcess program;
+    startProgram(program, folder, QStringLiteral("offscreen"), { QStringLiteral("--in-data-folder") }, dataHome);
+    QVERIFY(waitForComplaint(program, QStringLiteral("cannot make the folder %1/kobrisk").arg(dataHome)));
+    QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(program.processId())).symLinkTarget(),
+        QFileInfo(folder.path()).canonicalFilePath());
+    QCOMPARE(program.state(), QProcess::Running);
     program.kill();
     program.waitForFinished();
 }
