@@ -126,7 +126,7 @@ void TestCommandLine::programAnswersWithoutWindow_data()
     QTest::addColumn<QString>("errors");
 
     const QString version = QStringLiteral("^Kobrisk %1\n$").arg(QRegularExpression::escape(KOBRISK_EXPECTED_VERSION));
-    const QString usage = QStringLiteral("^Usage: \\S*kobrisk \\[options\\]\n.*--in-data-folder.*");
+    const QString usage = QStringLiteral("^Usage: [^\\n]*kobrisk \\[options\\]\n.*--in-data-folder.*");
     const QString nothing = QStringLiteral("^$");
     for (const char *option : { "--version", "-v" })
         QTest::addRow("%s", option) << QStringList { QString::fromLatin1(option) } << 0 << version << nothing;
