@@ -37,11 +37,12 @@ all)
     ;;
 esac
 
-# One query for all of them; packages dpkg has never heard of are missing too.
+# One query for all of them; packages dpkg has never heard of are missing too. A package
+# whose triggers have not run yet (another installation is under way) works already.
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-    grep -qx "$package installed" <<<"$installed" || missing+=("$package")
+    grep -qxE "$package (installed|triggers-pending|triggers-awaited)" <<<"$installed" || missing+=("$package")
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
