@@ -1,11 +1,37 @@
+#include "app/commandline.h"
+#include "app/datafolder.h"
 #include "gui/common/appearance.h"
 #include "gui/shell/mainwindow.h"
+#include "programinfo.h"
 
 #include <QApplication>
+#include <QDir>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setApplicationName(QString::fromLatin1(ProgramName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
+
+    // The command line is answered before any window exists, so --help and --version work
+    // without a display.
+    CommandLine commandLine;
+    const CommandLine::Request request = commandLine.read(programArguments(argc, argv));
+    if (request != CommandLine::Request::Play) {
+        const QCoreApplication program(argc, argv); // names the program in the usage line
+        return commandLine.answer(request);
+    }
+
+    QString problem;
+    if (commandLine.inDataFolder() && !enterGameDataFolder(problem)) {
+        std::fprintf(stderr, "kobrisk: %s; the high scores stay in the current folder %s\n", qPrintable(problem),
+            qPrintable(QDir::currentPath()));
+    }
+
     QApplication app(argc, argv);
+    // Lets the desktop match the windows to the desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
     applyAppearance();
 
     MainWindow window;

@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QVector>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -49,9 +50,17 @@ constexpr std::array<int, 7> PipCells {
     0b101'101'101, // the left and right columns
 };
 
-bool hasPip(int pips, int column, int row)
+// The cells of the grid that hold a pip, as (column, row).
+QList<QPoint> pipCells(int pips)
 {
-    return (PipCells.at(pips) >> (row * 3 + column)) & 1;
+    QList<QPoint> cells;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if ((PipCells.at(pips) >> (row * 3 + column)) & 1)
+                cells.append(QPoint(column, row));
+        }
+    }
+    return cells;
 }
 
 // Die faces: the body's place in the 72 x 72 picture, its corner radius, and the pip grid.
@@ -78,48 +87,173 @@ QRegion facePipShape()
     return shape;
 }
 
-// Small dice of the icon and the information window's pictures: 14 x 14 with a one-pixel
+// The two dice of the icon and the information window's pictures on the icon's 32 x 32
+// ground: their top left corners, first above left, second below right.
+constexpr std::array<QPoint, 2> DiceCorners { QPoint(1, 2), QPoint(16, 15) };
+
+// Small dice drawn pixel by pixel, as in the 32 x 32 pictures: 14 x 14 with a one-pixel
 // outline, 2 x 2 pips at these offsets from the die's corner, shadows two pixels down
 // and right.
 constexpr int SmallDie = 14;
-constexpr std::array<int, 3> SmallPipOffset { 3, 6, 9 };
+constexpr int SmallPipOffset = 3;
 constexpr int SmallPip = 2;
 constexpr int ShadowOffset = 2;
 
 enum class Shadow { Checkered, Solid };
 
-void drawSmallDie(QPainter &painter, QPoint corner, int pips, Shadow shadow)
+// Where the pixels of a pair of small dice go in a square picture of a given side: the
+// 32 x 32 geometry scaled and rounded to whole pixels, with the pips kept symmetric on
+// the die.
+struct PixelDice
 {
-    const QRect body(corner, QSize(SmallDie, SmallDie));
+    std::array<QPoint, 2> corners;
+    int die;
+    std::array<int, 3> pipOffsets;
+    int pip;
+    int shadowOffset;
+};
+
+PixelDice pixelDice(int side)
+{
+    const qreal scale = side / 32.0;
+    PixelDice dice;
+    for (std::size_t i = 0; i < DiceCorners.size(); ++i)
+        dice.corners[i] = QPoint(qRound(DiceCorners[i].x() * scale), qRound(DiceCorners[i].y() * scale));
+    dice.pip = std::max(1, qRound(SmallPip * scale));
+    dice.die = qRound(SmallDie * scale);
+    // The middle pip stands exactly in the centre only when the die and the pip differ by an
+    // even number of pixels.
+    if ((dice.die - dice.pip) % 2 != 0)
+        --dice.die;
+    const int middle = (dice.die - dice.pip) / 2;
+    const int edge = std::clamp(qRound(SmallPipOffset * scale), 1, middle);
+    dice.pipOffsets = { edge, middle, dice.die - dice.pip - edge };
+    dice.shadowOffset = std::max(1, qRound(ShadowOffset * scale));
+    return dice;
+}
+
+void drawSmallDie(QPainter &painter, const PixelDice &dice, QPoint corner, int pips, Shadow shadow)
+{
+    const QRect body(corner, QSize(dice.die, dice.die));
     painter.setPen(Qt::NoPen);
     // The checkered shadow leaves every other pixel to the ground below it.
     painter.setBrush(QBrush(QColor(Black), shadow == Shadow::Checkered ? Qt::Dense4Pattern : Qt::SolidPattern));
-    painter.drawRect(body.translated(ShadowOffset, ShadowOffset));
+    painter.drawRect(body.translated(dice.shadowOffset, dice.shadowOffset));
 
     painter.fillRect(body, QColor(Black));
     painter.fillRect(body.adjusted(1, 1, -1, -1), QColor(Maroon));
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            if (hasPip(pips, column, row))
-                painter.fillRect(corner.x() + SmallPipOffset[column], corner.y() + SmallPipOffset[row], SmallPip,
-                    SmallPip, QColor(White));
-        }
+    for (const QPoint cell : pipCells(pips)) {
+        painter.fillRect(corner.x() + dice.pipOffsets[cell.x()], corner.y() + dice.pipOffsets[cell.y()], dice.pip,
+            dice.pip, QColor(White));
     }
 }
 
-// Two small dice, one above left and one below right, on the silver ground, stored in
-// the 16-colour palette.
-QImage drawDicePair(int firstPips, int secondPips, Shadow shadow)
+// Two small dice, one above left and one below right, drawn pixel by pixel on the silver
+// ground of a square picture.
+QImage drawDicePair(int side, int firstPips, int secondPips, Shadow shadow)
 {
-    QImage image(32, 32, QImage::Format_RGB32);
+    QImage image(side, side, QImage::Format_RGB32);
     image.fill(Silver);
-    {
-        QPainter painter(&image);
-        drawSmallDie(painter, QPoint(1, 2), firstPips, shadow);
-        drawSmallDie(painter, QPoint(16, 15), secondPips, shadow);
-    }
-    // Every colour drawn is in the palette, so the conversion maps each pixel exactly.
+    const PixelDice dice = pixelDice(side);
+    QPainter painter(&image);
+    drawSmallDie(painter, dice, dice.corners[0], firstPips, shadow);
+    drawSmallDie(painter, dice, dice.corners[1], secondPips, shadow);
+    return image;
+}
+
+// The 32 x 32 pictures are stored in the 16-colour palette; every colour drawn is in it,
+// so the conversion maps each pixel exactly.
+QImage inSixteenColours(const QImage &image)
+{
     return image.convertToFormat(QImage::Format_Indexed8, sixteenColours(), Qt::ThresholdDither | Qt::AvoidDither);
+}
+
+// The desktop icon from SmoothIconSize up, and the scalable one, are drawn from this
+// design on the 32-unit square of the small pictures: a silver ground with rounded
+// corners, dice with rounded corners, a black outline and round pips, and shadows
+// checkered in cells of half a unit, which reads as a shadow rather than as big pixels.
+constexpr int SmoothIconSize = 48;
+constexpr qreal DesignSide = 32;
+constexpr qreal GroundRadius = 2;
+constexpr qreal DieRadius = 1.5;
+constexpr qreal OutlineWidth = 0.75;
+constexpr qreal PipRadius = 1.2;
+constexpr std::array<qreal, 3> PipCentres { 4, 7, 10 };
+constexpr qreal CheckerCell = 0.5;
+constexpr std::array<int, 2> IconPips { 3, 5 };
+
+QRectF designDie(std::size_t index)
+{
+    return QRectF(DiceCorners[index], QSizeF(SmallDie, SmallDie));
+}
+
+QPointF pipCentre(const QRectF &die, QPoint cell)
+{
+    return die.topLeft() + QPointF(PipCentres[cell.x()], PipCentres[cell.y()]);
+}
+
+QImage drawSmoothIcon(int size)
+{
+    const qreal scale = size / DesignSide;
+    const auto toPixels = [scale](const QRectF &rect) { return QRectF(rect.topLeft() * scale, rect.size() * scale); };
+
+    // A texture of black and clear cells, whole pixels so the checker stays crisp.
+    const int checkerCell = std::max(1, qRound(CheckerCell * scale));
+    QImage checker(2 * checkerCell, 2 * checkerCell, QImage::Format_ARGB32_Premultiplied);
+    checker.fill(Qt::transparent);
+    {
+        QPainter cells(&checker);
+        cells.fillRect(0, 0, checkerCell, checkerCell, QColor(Black));
+        cells.fillRect(checkerCell, checkerCell, checkerCell, checkerCell, QColor(Black));
+    }
+
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(Silver));
+    painter.drawRoundedRect(toPixels(QRectF(0, 0, DesignSide, DesignSide)), GroundRadius * scale, GroundRadius * scale);
+
+    for (std::size_t i = 0; i < DiceCorners.size(); ++i) {
+        const QRectF body = designDie(i);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(checker));
+        painter.drawRoundedRect(
+            toPixels(body.translated(ShadowOffset, ShadowOffset)), DieRadius * scale, DieRadius * scale);
+
+        // The outline is drawn inside the body's edge.
+        const qreal inset = OutlineWidth / 2;
+        painter.setPen(QPen(QColor(Black), OutlineWidth * scale));
+        painter.setBrush(QColor(Maroon));
+        painter.drawRoundedRect(toPixels(body.adjusted(inset, inset, -inset, -inset)), (DieRadius - inset) * scale,
+            (DieRadius - inset) * scale);
+
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(White));
+        for (const QPoint cell : pipCells(IconPips[i]))
+            painter.drawEllipse(pipCentre(body, cell) * scale, PipRadius * scale, PipRadius * scale);
+    }
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QString svgNumber(qreal value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+// A rectangle with rounded corners; attributes is the rest of the element (its paint).
+QString svgRect(const QRectF &rect, qreal radius, const QString &attributes)
+{
+    return QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" %6/>\n")
+        .arg(svgNumber(rect.x()), svgNumber(rect.y()), svgNumber(rect.width()), svgNumber(rect.height()),
+            svgNumber(radius), attributes);
+}
+
+QString svgFill(QRgb colour)
+{
+    return QStringLiteral("fill=\"%1\"").arg(QColor(colour).name());
 }
 
 } // namespace
@@ -145,13 +279,9 @@ QImage drawDieFace(int pips, DieStyle style)
         }
 
         const QRegion pipShape = facePipShape();
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                if (!hasPip(pips, column, row))
-                    continue;
-                for (const QRect &span : pipShape.translated(FacePipX[column], FacePipY[row]))
-                    painter.fillRect(span, pip);
-            }
+        for (const QPoint cell : pipCells(pips)) {
+            for (const QRect &span : pipShape.translated(FacePipX[cell.x()], FacePipY[cell.y()]))
+                painter.fillRect(span, pip);
         }
     }
     return image.convertToFormat(QImage::Format_RGB888);
@@ -159,13 +289,57 @@ QImage drawDieFace(int pips, DieStyle style)
 
 QImage drawProgramIcon()
 {
-    return drawDicePair(3, 5, Shadow::Checkered);
+    return inSixteenColours(drawDicePair(32, IconPips[0], IconPips[1], Shadow::Checkered));
 }
 
 QImage drawIntroPicture(int number)
 {
     Q_ASSERT(number == 1 || number == 2);
-    return number == 1 ? drawDicePair(3, 5, Shadow::Solid) : drawDicePair(6, 2, Shadow::Solid);
+    return inSixteenColours(
+        number == 1 ? drawDicePair(32, 3, 5, Shadow::Solid) : drawDicePair(32, 6, 2, Shadow::Solid));
+}
+
+QImage drawDesktopIcon(int size)
+{
+    Q_ASSERT(size >= 16);
+    if (size >= SmoothIconSize)
+        return drawSmoothIcon(size);
+    return drawDicePair(size, IconPips[0], IconPips[1], Shadow::Checkered).convertToFormat(QImage::Format_ARGB32);
+}
+
+QByteArray desktopIconSvg()
+{
+    const QString side = svgNumber(DesignSide);
+    const QString checkerCell = svgNumber(CheckerCell);
+    QString svg
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+                         "viewBox=\"0 0 %1 %1\">\n"
+                         "  <defs>\n"
+                         "    <pattern id=\"checker\" width=\"%2\" height=\"%2\" patternUnits=\"userSpaceOnUse\">\n"
+                         "      <rect width=\"%3\" height=\"%3\"/>\n"
+                         "      <rect x=\"%3\" y=\"%3\" width=\"%3\" height=\"%3\"/>\n"
+                         "    </pattern>\n"
+                         "  </defs>\n")
+              .arg(side, svgNumber(2 * CheckerCell), checkerCell);
+    svg += svgRect(QRectF(0, 0, DesignSide, DesignSide), GroundRadius, svgFill(Silver));
+
+    const qreal inset = OutlineWidth / 2;
+    const QString diePaint = svgFill(Maroon)
+        + QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\"").arg(QColor(Black).name(), svgNumber(OutlineWidth));
+    for (std::size_t i = 0; i < DiceCorners.size(); ++i) {
+        const QRectF body = designDie(i);
+        svg += svgRect(
+            body.translated(ShadowOffset, ShadowOffset), DieRadius, QStringLiteral("fill=\"url(#checker)\""));
+        svg += svgRect(body.adjusted(inset, inset, -inset, -inset), DieRadius - inset, diePaint);
+        for (const QPoint cell : pipCells(IconPips[i])) {
+            const QPointF centre = pipCentre(body, cell);
+            svg += QStringLiteral("  <circle cx=\"%1\" cy=\"%2\" r=\"%3\" %4/>\n")
+                       .arg(svgNumber(centre.x()), svgNumber(centre.y()), svgNumber(PipRadius), svgFill(White));
+        }
+    }
+    svg += QStringLiteral("</svg>\n");
+    return svg.toUtf8();
 }
 
 QList<NamedPicture> drawAllPictures()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, then starts the game in the folder it was started from (the high
-# score file HiScores.dat lives there).
+# Sets up and builds the game (only what changed), then starts it in the folder it was
+# started from, where it keeps the high score file HiScores.dat.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/scripts/setup.sh"
-exec "$root/build/kobrisk" "$@"
+"$root/scripts/setup.sh" game
+exec "$root/build/app/kobrisk" "$@"

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSet>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -62,6 +63,47 @@ bool hasSolidBlackSquare(const QImage &image)
     return false;
 }
 
+// A black pixel between two silver ones in its row, as a checkered shadow has and a solid
+// one has not.
+bool hasLoneBlackPixel(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 1; x + 1 < image.width(); ++x) {
+            if (image.pixel(x, y) == Black && image.pixel(x - 1, y) == Silver && image.pixel(x + 1, y) == Silver)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The number of separate areas of the colour, pixels joined only through their sides.
+int areasOf(const QImage &image, QRgb colour)
+{
+    QImage seen(image.size(), QImage::Format_Mono);
+    seen.fill(0);
+    int areas = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != colour || seen.pixelIndex(x, y))
+                continue;
+            ++areas;
+            QList<QPoint> pending { QPoint(x, y) };
+            seen.setPixel(x, y, 1);
+            while (!pending.isEmpty()) {
+                const QPoint point = pending.takeLast();
+                for (const QPoint step : { QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1) }) {
+                    const QPoint next = point + step;
+                    if (image.valid(next) && image.pixel(next) == colour && !seen.pixelIndex(next)) {
+                        seen.setPixel(next, 1);
+                        pending.append(next);
+                    }
+                }
+            }
+        }
+    }
+    return areas;
+}
+
 } // namespace
 
 class TestPictures : public QObject
@@ -74,6 +116,10 @@ private slots:
     void dieFaces();
     void smallPictures_data();
     void smallPictures();
+    void desktopIcon_data();
+    void desktopIcon();
+    void desktopIconAt32IsTheProgramIcon();
+    void scalableDesktopIcon();
 };
 
 void TestPictures::resourcesHoldWhatIsDrawn()
@@ -184,6 +230,87 @@ void TestPictures::smallPictures()
     QVERIFY(colours.contains(White));
     // A checkered shadow never puts four black pixels together; a solid one does.
     QCOMPARE(hasSolidBlackSquare(picture), solidShadows);
+}
+
+void TestPictures::desktopIcon_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("smooth");
+
+    for (const int size : { 16, 22, 24, 32 })
+        QTest::addRow("%d px, pixel by pixel", size) << size << false;
+    for (const int size : { 48, 64, 128, 256 })
+        QTest::addRow("%d px, smooth", size) << size << true;
+}
+
+void TestPictures::desktopIcon()
+{
+    QFETCH(int, size);
+    QFETCH(bool, smooth);
+
+    const QImage icon = drawDesktopIcon(size).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(icon.size(), QSize(size, size));
+
+    // Three and five pips, each one white area of its own, however small the dice.
+    QCOMPARE(areasOf(icon, White), 8);
+    QVERIFY(coloursOf(icon).contains(Maroon));
+
+    // The ground above right of the first die.
+    const QPoint ground(size * 26 / 32, size * 4 / 32);
+    QCOMPARE(icon.pixel(ground), Silver);
+
+    if (!smooth) {
+        // Crisp: the four colours of the program icon on a square ground, and a checkered shadow.
+        QCOMPARE(coloursOf(icon), (QSet<QRgb> { Silver, Black, Maroon, White }));
+        QCOMPARE(icon.pixel(0, 0), Silver);
+        QVERIFY(hasLoneBlackPixel(icon));
+        return;
+    }
+
+    // Smooth: edges blended, the ground's corners rounded off.
+    QVERIFY(coloursOf(icon).size() > 10);
+    QVERIFY(qAlpha(icon.pixel(0, 0)) < 128);
+
+    // The shadow right of the second die is checkered: black and ground side by side.
+    int black = 0;
+    int other = 0;
+    const int row = size * 22 / 32;
+    for (int x = 0; x < size; ++x) {
+        const qreal designX = (x + 0.5) * 32 / size;
+        if (designX >= 30.25 && designX <= 31.5)
+            ++(icon.pixel(x, row) == Black ? black : other);
+    }
+    QVERIFY(black > 0);
+    QVERIFY(other > 0);
+}
+
+void TestPictures::desktopIconAt32IsTheProgramIcon()
+{
+    QCOMPARE(drawDesktopIcon(32).convertToFormat(QImage::Format_RGB32),
+        resource(QStringLiteral("icon.png")).convertToFormat(QImage::Format_RGB32));
+}
+
+void TestPictures::scalableDesktopIcon()
+{
+    QXmlStreamReader svg(desktopIconSvg());
+    QVERIFY(svg.readNextStartElement());
+    QCOMPARE(svg.name(), QStringLiteral("svg"));
+    QCOMPARE(svg.namespaceUri(), QStringLiteral("http://www.w3.org/2000/svg"));
+    QCOMPARE(svg.attributes().value(QStringLiteral("viewBox")), QStringLiteral("0 0 32 32"));
+
+    int pips = 0;
+    QSet<QString> fills;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (svg.name() == QStringLiteral("circle"))
+            ++pips;
+        fills.insert(svg.attributes().value(QStringLiteral("fill")).toString());
+    }
+    QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+    QCOMPARE(pips, 8);
+    QVERIFY(fills.contains(QStringLiteral("#800000")));
+    QVERIFY(fills.contains(QStringLiteral("url(#checker)")));
 }
 
 QTEST_GUILESS_MAIN(TestPictures)

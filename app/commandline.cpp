@@ -1,0 +1,133 @@
+#include "app/commandline.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+// Qt's own options that take a value (QGuiApplication's, QApplication's and the X11
+// platform's); they are read as -name value, -name=value or --name value.
+const QStringList QtOptionsWithValue {
+    QStringLiteral("platform"),
+    QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"),
+    QStringLiteral("geometry"),
+    QStringLiteral("qwindowicon"),
+    QStringLiteral("icon"),
+    QStringLiteral("qwindowtitle"),
+    QStringLiteral("title"),
+    QStringLiteral("session"),
+    QStringLiteral("display"),
+    QStringLiteral("name"),
+    QStringLiteral("style"),
+    QStringLiteral("stylesheet"),
+    QStringLiteral("qmljsdebugger"),
+};
+
+// Qt's own options without a value.
+const QStringList QtFlags {
+    QStringLiteral("reverse"),
+    QStringLiteral("widgetcount"),
+    QStringLiteral("nograb"),
+    QStringLiteral("dograb"),
+    QStringLiteral("testability"),
+    QStringLiteral("sync"),
+};
+
+QCommandLineOption hidden(QCommandLineOption option)
+{
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return option;
+}
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+} // namespace
+
+CommandLine::CommandLine()
+    : m_help({ QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?") },
+        QStringLiteral("Shows this help and ends."))
+    , m_version({ QStringLiteral("v"), QStringLiteral("version") }, QStringLiteral("Shows the version and ends."))
+    , m_inDataFolder(QStringLiteral("in-data-folder"),
+          QStringLiteral("Keeps the high score file HiScores.dat in the game's data folder, $XDG_DATA_HOME/kobrisk "
+                         "(by default ~/.local/share/kobrisk), as every start from the desktop menu does. Without it "
+                         "the file is kept in the folder the game is started from."))
+{
+    m_parser.setApplicationDescription(
+        QStringLiteral("A dice game for one to ten players who take turns at one computer.\n"
+                       "Qt's own options, such as -platform <name> and -style <name>, are taken too."));
+    // Qt's options are single-dash words (-platform); short options are never bundled.
+    m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    m_parser.addOption(m_help);
+    m_parser.addOption(m_version);
+    m_parser.addOption(m_inDataFolder);
+    for (const QString &name : QtOptionsWithValue)
+        m_parser.addOption(hidden(QCommandLineOption(name, QString(), QStringLiteral("value"))));
+    for (const QString &name : QtFlags)
+        m_parser.addOption(hidden(QCommandLineOption(name)));
+}
+
+CommandLine::Request CommandLine::read(const QStringList &arguments)
+{
+    if (!m_parser.parse(arguments))
+        return Request::Refuse;
+    // The game takes no file or other argument.
+    if (!m_parser.positionalArguments().isEmpty())
+        return Request::Refuse;
+    if (m_parser.isSet(m_help))
+        return Request::ShowHelp;
+    if (m_parser.isSet(m_version))
+        return Request::ShowVersion;
+    return Request::Play;
+}
+
+bool CommandLine::inDataFolder() const
+{
+    return m_parser.isSet(m_inDataFolder);
+}
+
+QString CommandLine::mistake() const
+{
+    if (!m_parser.errorText().isEmpty())
+        return m_parser.errorText();
+    return QStringLiteral("Unexpected argument '%1'.").arg(m_parser.positionalArguments().value(0));
+}
+
+QString CommandLine::helpText() const
+{
+    return m_parser.helpText();
+}
+
+int CommandLine::answer(Request request) const
+{
+    switch (request) {
+    case Request::ShowHelp:
+        print(stdout, helpText());
+        return 0;
+    case Request::ShowVersion:
+        print(stdout,
+            QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+                + QLatin1Char('\n'));
+        return 0;
+    case Request::Refuse:
+        print(stderr, mistake() + QLatin1Char('\n') + helpText());
+        return 2;
+    case Request::Play:
+        break;
+    }
+    return 0;
+}
+
+QStringList programArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+
+// The program's command line. No option changes a window or a rule of the game. Qt's own
+// options (-platform, -style, ...) are accepted here and left to QApplication, which takes
+// them out of the arguments it is given.
+class CommandLine
+{
+public:
+    enum class Request {
+        Play,
+        ShowHelp,
+        ShowVersion,
+        Refuse, // an unknown option, a missing or unexpected value, an argument
+    };
+
+    CommandLine();
+
+    // Reads the arguments, the program's path first.
+    Request read(const QStringList &arguments);
+
+    // After Play: whether to run in the game's data folder, as the desktop menu's start does.
+    bool inDataFolder() const;
+
+    // What was wrong with the arguments, after Refuse.
+    QString mistake() const;
+
+    // The usage and the options. Names the program by the path it was started with when a
+    // QCoreApplication exists.
+    QString helpText() const;
+
+    // Prints the answer to a request other than Play and gives the exit status: the help and
+    // the version on stdout with 0, the mistake and the help on stderr with 2.
+    int answer(Request request) const;
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_help;
+    QCommandLineOption m_version;
+    QCommandLineOption m_inDataFolder;
+};
+
+// The arguments main receives, as text.
+QStringList programArguments(int argc, char *argv[]);

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Installs the built program into a temporary folder, as a package would under /usr, and
+# checks what a desktop reads from it: the files and their places, the desktop entry, the
+# metadata, the icons, the manual page, and the start from the desktop menu, which runs
+# the game in its data folder.
+#
+# usage: check_install.sh <cmake> <build folder> <application id>
+set -euo pipefail
+cmake=$1
+build=$2
+id=$3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+work=$(mktemp -d)
+game=
+cleanup() {
+    if [ -n "$game" ]; then
+        kill "$game" 2>/dev/null || true
+        wait "$game" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+DESTDIR="$work/root" "$cmake" --install "$build" --prefix /usr >/dev/null
+usr="$work/root/usr"
+
+echo "installed files"
+diff <(sed "s/@id@/$id/g" "$here/installed-files.txt" | sort) <(cd "$usr" && find . -type f | sed 's|^\./||' | sort) \
+    || fail "the installed files differ from the list (< expected, > installed)"
+[ -x "$usr/bin/kobrisk" ] || fail "the program is not executable"
+
+echo "icons at their sizes"
+for folder in "$usr"/share/icons/hicolor/*x*/apps; do
+    size=$(basename "$(dirname "$folder")")
+    description=$(file -b "$folder/$id.png")
+    case "$description" in
+        "PNG image data, ${size/x/ x }"*) ;;
+        *) fail "the icon in $size is $description" ;;
+    esac
+done
+grep -q '<svg' "$usr/share/icons/hicolor/scalable/apps/$id.svg" || fail "the scalable icon is no SVG"
+
+echo "desktop entry"
+desktop="$usr/share/applications/$id.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate found errors in $desktop"
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
+
+echo "metadata"
+appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli found errors"
+
+echo "manual page"
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+    "$usr/share/man/man6/kobrisk.6.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+
+echo "start from the desktop menu"
+# The menu runs the Exec line from the user's home, finding the program on the PATH.
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+read -r -a command <<<"$exec_line"
+home="$work/home"
+data="$work/data"
+mkdir -p "$home"
+(cd "$home" && exec env HOME="$home" XDG_DATA_HOME="$data" QT_QPA_PLATFORM=offscreen PATH="$usr/bin:$PATH" \
+    "${command[@]}" >"$work/game.log" 2>&1) &
+game=$!
+for _ in $(seq 300); do
+    [ "$(readlink "/proc/$game/cwd" 2>/dev/null)" = "$data/kobrisk" ] && break
+    kill -0 "$game" 2>/dev/null || fail "the game ended at once: $(cat "$work/game.log")"
+    sleep 0.1
+done
+[ "$(readlink "/proc/$game/cwd")" = "$data/kobrisk" ] || fail "the game does not run in $data/kobrisk"
+[ "$(stat -c %a "$data/kobrisk")" = 700 ] || fail "the data folder is not the user's alone"
+[ -z "$(ls -A "$home")" ] || fail "the game left files in the folder it was started from"
+echo "all checks passed"
