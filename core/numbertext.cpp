@@ -67,6 +67,27 @@ qsizetype readExponent(QStringView text, qsizetype at, long long &exponent)
     return end;
 }
 
+// Blanks, then up to ExactDigits digits, then the end of the text: every score and count
+// the game writes. Reads those without the general rules; false for anything else.
+bool readPlainWholeNumber(QStringView text, NumberReading &reading)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text[i] == u' ')
+        ++i;
+    const qsizetype first = i;
+    if (first == n || n - first > ExactDigits)
+        return false;
+    qint64 whole = 0;
+    for (; i < n; ++i) {
+        if (!isDigit(text[i]))
+            return false;
+        whole = whole * 10 + (text[i].unicode() - u'0');
+    }
+    reading = { double(whole), true, n };
+    return true;
+}
+
 } // namespace
 
 QString NumberText(double number)
@@ -84,6 +105,8 @@ QString NumberText(double number)
 NumberReading readNumber(QStringView text)
 {
     NumberReading reading;
+    if (readPlainWholeNumber(text, reading))
+        return reading;
     bool negative = false;
     bool started = false;
     bool seenPoint = false;
