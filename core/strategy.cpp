@@ -1,0 +1,656 @@
+#include "core/strategy.h"
+
+#include "core/rollanalysis.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <bitset>
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+constexpr int Faces = 6;
+constexpr int DiceCount = 5;
+// Every multiset of 0-5 dice ("a hold"), ordered by size, so the 252 rolls of five come last.
+constexpr int HoldCount = 462;
+constexpr int RollCount = 252;
+constexpr int FirstRoll = HoldCount - RollCount;
+static_assert(FirstRoll == TurnPlan::PartialHoldCount);
+// A hold's face counts (each 0-5) read as a number in base 6.
+constexpr int CountCodes = 6 * 6 * 6 * 6 * 6 * 6;
+constexpr int UpperTotals = StrategyTable::UpperTotals;
+constexpr int TopUpperTotal = UpperTotals - 1;
+constexpr double OneSixth = 1.0 / Faces;
+constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+
+using FaceCounts = std::array<quint8, Faces>;
+
+int countCode(const FaceCounts &counts)
+{
+    int code = 0;
+    for (int face = Faces - 1; face >= 0; --face)
+        code = code * 6 + counts[face];
+    return code;
+}
+
+// The roll analysis of the game, by category number.
+std::array<int, CategoryCount> analyzedScores(const Dice &dice)
+{
+    std::array<QString, DiceCount> texts;
+    for (int die = 0; die < DiceCount; ++die)
+        texts[die] = QString::number(dice[die]);
+    PotentialScores potential;
+    analyzeDice(texts, potential);
+
+    std::array<int, CategoryCount> scores {};
+    for (int upper = 0; upper < UpperCategoryCount; ++upper)
+        scores[upperCategory(upper)] = potential.UpperValue[upper];
+    for (int lower = 0; lower < LowerCategoryCount; ++lower)
+        scores[lowerCategory(lower)] = potential.LowerValue[lower];
+    return scores;
+}
+
+// Everything about holds and rolls that does not depend on the card, worked out once.
+struct HoldTables
+{
+    std::array<FaceCounts, HoldCount> counts {};
+    // The hold with one more die of each face, for holds of fewer than five dice.
+    std::array<std::array<qint16, Faces>, FirstRoll> grown {};
+    // The holds with one die fewer, one for each face the hold shows, the first repeated
+    // to fill five places (the hold of no dice has none).
+    std::array<std::array<qint16, DiceCount>, HoldCount> shrunk {};
+    // The chance of each roll of five dice.
+    std::array<double, RollCount> probability {};
+    std::array<std::array<quint8, CategoryCount>, RollCount> scores {};
+    std::vector<qint16> holdByCode = std::vector<qint16>(CountCodes, -1);
+};
+
+HoldTables makeHoldTables()
+{
+    HoldTables tables;
+    int hold = 0;
+    // The holds of each size as non-decreasing face sequences, in lexical order.
+    for (int size = 0; size <= DiceCount; ++size) {
+        std::array<int, DiceCount> faces {};
+        faces.fill(0);
+        while (true) {
+            FaceCounts counts {};
+            for (int i = 0; i < size; ++i)
+                ++counts[faces[i]];
+            tables.counts[hold] = counts;
+            tables.holdByCode[countCode(counts)] = qint16(hold);
+            ++hold;
+
+            int last = size - 1;
+            while (last >= 0 && faces[last] == Faces - 1)
+                --last;
+            if (last < 0)
+                break;
+            ++faces[last];
+            for (int i = last + 1; i < size; ++i)
+                faces[i] = faces[last];
+        }
+    }
+
+    for (int h = 0; h < HoldCount; ++h) {
+        const FaceCounts &counts = tables.counts[h];
+        int shrunkCount = 0;
+        for (int face = 0; face < Faces; ++face) {
+            FaceCounts changed = counts;
+            if (h < FirstRoll) {
+                ++changed[face];
+                tables.grown[h][face] = tables.holdByCode[countCode(changed)];
+                --changed[face];
+            }
+            if (counts[face] > 0) {
+                --changed[face];
+                tables.shrunk[h][shrunkCount++] = tables.holdByCode[countCode(changed)];
+            }
+        }
+        for (int k = shrunkCount; k > 0 && k < DiceCount; ++k)
+            tables.shrunk[h][k] = tables.shrunk[h][0];
+    }
+
+    constexpr std::array<int, 6> factorial { 1, 1, 2, 6, 24, 120 };
+    for (int roll = 0; roll < RollCount; ++roll) {
+        const FaceCounts &counts = tables.counts[FirstRoll + roll];
+        int orders = factorial[DiceCount];
+        Dice dice {};
+        int die = 0;
+        for (int face = 0; face < Faces; ++face) {
+            orders /= factorial[counts[face]];
+            for (int k = 0; k < counts[face]; ++k)
+                dice[die++] = face + 1;
+        }
+        tables.probability[roll] = orders / 7776.0;
+        const std::array<int, CategoryCount> scores = analyzedScores(dice);
+        for (int category = 0; category < CategoryCount; ++category)
+            tables.scores[roll][category] = quint8(scores[category]);
+    }
+    return tables;
+}
+
+const HoldTables &holdTables()
+{
+    static const HoldTables tables = makeHoldTables();
+    return tables;
+}
+
+// The hold of the dice at the positions set in mask.
+int holdIndex(const Dice &dice, unsigned mask)
+{
+    FaceCounts counts {};
+    for (int die = 0; die < DiceCount; ++die) {
+        if (mask & (1u << die))
+            ++counts[dice[die] - 1];
+    }
+    return holdTables().holdByCode[countCode(counts)];
+}
+
+// The ways to hold fewer than five dice, as masks of die positions, larger holds first:
+// among choices of equal value the one that rolls fewer dice then leads.
+constexpr std::array<quint8, 31> partialHoldsBySize = [] {
+    std::array<quint8, 31> masks {};
+    std::size_t next = 0;
+    for (int size = DiceCount - 1; size >= 0; --size) {
+        for (unsigned mask = 0; mask < (1u << DiceCount) - 1; ++mask) {
+            if (std::popcount(mask) == size)
+                masks[next++] = quint8(mask);
+        }
+    }
+    return masks;
+}();
+
+int rollIndex(const Dice &dice)
+{
+    return holdIndex(dice, (1u << DiceCount) - 1) - FirstRoll;
+}
+
+std::size_t rowOf(CategorySet used)
+{
+    return std::size_t(used) * UpperTotals;
+}
+
+// The points to come after scoring `score` in an upper category from upper total
+// `upperTotal`: the score, the bonus if this score earns it, and the value of the card
+// after it (`next` is that card's row).
+double afterUpperScore(const double *next, int upperTotal, int score)
+{
+    const int reached = upperTotal + score;
+    const int bonus = upperTotal < UpperBonusThreshold && reached >= UpperBonusThreshold ? UpperBonus : 0;
+    return score + bonus + next[std::min(reached, TopUpperTotal)];
+}
+
+// The lowest upper total from which the bonus can still change anything for this set: from
+// lower totals the open upper categories cannot reach the threshold, so these cards play
+// exactly as a card that has the bonus already (and as one with no upper category open).
+int firstDistinctUpperTotal(CategorySet used)
+{
+    int most = 0;
+    for (int upper = 0; upper < UpperCategoryCount; ++upper) {
+        if (!(used & categoryBit(upperCategory(upper))))
+            most += DiceCount * (upper + 1);
+    }
+    return std::max(0, UpperBonusThreshold - most);
+}
+
+// The arrays of one turn of one set of used categories, for a run of upper totals side by
+// side: every row holds one value per upper total, so the inner loops run along contiguous
+// memory.
+struct TurnWork
+{
+    void resize(int lanes)
+    {
+        this->lanes = lanes;
+        rolls.resize(std::size_t(RollCount) * lanes);
+        holdLastRoll.resize(std::size_t(FirstRoll) * lanes);
+        holdTwoRolls.resize(std::size_t(FirstRoll) * lanes);
+        best.resize(std::size_t(FirstRoll) * lanes);
+        upperScored.resize(std::size_t(UpperCategoryCount) * (DiceCount + 1) * lanes);
+        anyZero.resize(lanes);
+        start.resize(lanes);
+    }
+
+    int lanes = 0;
+    // By roll: the value of scoring it, then of the roll at roll 2, then at roll 1.
+    std::vector<double> rolls;
+    // By hold of fewer than five dice: its value with one roll left and with two.
+    std::vector<double> holdLastRoll;
+    std::vector<double> holdTwoRolls;
+    // By hold of fewer than five dice: the best hold within it.
+    std::vector<double> best;
+    std::vector<double> upperScored;
+    std::vector<double> anyZero;
+    // The value of the turn before its first roll.
+    std::vector<double> start;
+};
+
+// The best way to score each roll after the last roll: its best open category plus the
+// value of the card after it.
+void scoreRolls(const double *values, CategorySet used, int first, TurnWork &work)
+{
+    const HoldTables &tables = holdTables();
+    const int lanes = work.lanes;
+
+    std::array<int, UpperCategoryCount> openUpper {};
+    int upperOpen = 0;
+    std::array<int, LowerCategoryCount> openLower {};
+    std::array<const double *, LowerCategoryCount> afterLower {};
+    int lowerOpen = 0;
+    for (int category = 0; category < CategoryCount; ++category) {
+        if (used & categoryBit(category))
+            continue;
+        const double *next = values + rowOf(used | categoryBit(category));
+        if (isUpperCategory(category)) {
+            // An upper score depends on the roll only through the count of its face.
+            const int face = category + 1;
+            for (int count = 0; count <= DiceCount; ++count) {
+                double *out = work.upperScored.data() + (upperOpen * (DiceCount + 1) + count) * lanes;
+                for (int i = 0; i < lanes; ++i)
+                    out[i] = afterUpperScore(next, first + i, count * face);
+            }
+            openUpper[upperOpen++] = category;
+        } else {
+            openLower[lowerOpen] = category;
+            afterLower[lowerOpen++] = next + first;
+        }
+    }
+
+    // Scoring 0 somewhere is open to every roll, and a category that scores more is never
+    // worth less than scoring 0 in it, since a higher upper total never hurts. So each roll
+    // starts from the best place for a 0 and only its scoring categories are tried.
+    double *anyZero = work.anyZero.data();
+    std::fill(anyZero, anyZero + lanes, -1.0);
+    for (int j = 0; j < upperOpen; ++j) {
+        const double *scored = work.upperScored.data() + j * (DiceCount + 1) * lanes;
+        for (int i = 0; i < lanes; ++i)
+            anyZero[i] = std::max(anyZero[i], scored[i]);
+    }
+    for (int j = 0; j < lowerOpen; ++j) {
+        const double *next = afterLower[j];
+        for (int i = 0; i < lanes; ++i)
+            anyZero[i] = std::max(anyZero[i], next[i]);
+    }
+
+    for (int roll = 0; roll < RollCount; ++roll) {
+        double *row = work.rolls.data() + roll * lanes;
+        std::copy(anyZero, anyZero + lanes, row);
+        const FaceCounts &counts = tables.counts[FirstRoll + roll];
+        for (int j = 0; j < upperOpen; ++j) {
+            const int count = counts[openUpper[j]];
+            if (count == 0)
+                continue;
+            const double *scored = work.upperScored.data() + (j * (DiceCount + 1) + count) * lanes;
+            for (int i = 0; i < lanes; ++i)
+                row[i] = std::max(row[i], scored[i]);
+        }
+        for (int j = 0; j < lowerOpen; ++j) {
+            const double score = tables.scores[roll][openLower[j]];
+            if (score == 0)
+                continue;
+            const double *next = afterLower[j];
+            for (int i = 0; i < lanes; ++i)
+                row[i] = std::max(row[i], score + next[i]);
+        }
+    }
+}
+
+// A hold of fewer than five dice is worth the average of the holds one die larger, one for
+// each face the next die can show: working down from the rolls gives every hold's value.
+void averageHolds(double *holds, const double *rolls, int lanes)
+{
+    const HoldTables &tables = holdTables();
+    for (int hold = FirstRoll - 1; hold >= 0; --hold) {
+        std::array<const double *, Faces> from {};
+        for (int face = 0; face < Faces; ++face) {
+            const int grown = tables.grown[hold][face];
+            from[face] = grown >= FirstRoll ? rolls + (grown - FirstRoll) * lanes : holds + grown * lanes;
+        }
+        const double *a = from[0], *b = from[1], *c = from[2], *d = from[3], *e = from[4], *f = from[5];
+        double *out = holds + hold * lanes;
+        for (int i = 0; i < lanes; ++i)
+            out[i] = (a[i] + b[i] + c[i] + d[i] + e[i] + f[i]) * OneSixth;
+    }
+}
+
+// out = the better of own and the best within each hold one die smaller than `hold`. Every
+// hold lists five smaller ones, repeating one where it shows fewer faces, so one loop
+// serves them all.
+void takeBestSmaller(const double *own, int hold, double *out, const double *best, int lanes)
+{
+    const auto &shrunk = holdTables().shrunk[hold];
+    const double *a = best + shrunk[0] * lanes;
+    const double *b = best + shrunk[1] * lanes;
+    const double *c = best + shrunk[2] * lanes;
+    const double *d = best + shrunk[3] * lanes;
+    const double *e = best + shrunk[4] * lanes;
+    for (int i = 0; i < lanes; ++i)
+        out[i] = std::max(std::max(std::max(own[i], a[i]), std::max(b[i], c[i])), std::max(d[i], e[i]));
+}
+
+// Replaces each roll's value by the best over everything it can hold, itself included:
+// the best hold within a set of dice is either the whole set or the best within it less
+// one die, so working up from no dice visits every hold once.
+void holdBest(const double *holds, TurnWork &work)
+{
+    const int lanes = work.lanes;
+    double *best = work.best.data();
+    std::copy(holds, holds + lanes, best);
+    for (int hold = 1; hold < FirstRoll; ++hold)
+        takeBestSmaller(holds + hold * lanes, hold, best + hold * lanes, best, lanes);
+    for (int roll = 0; roll < RollCount; ++roll) {
+        double *row = work.rolls.data() + roll * lanes;
+        takeBestSmaller(row, FirstRoll + roll, row, best, lanes);
+    }
+}
+
+// One turn of the set for the upper totals first .. first + lanes - 1; the values of the
+// cards after this turn must be in `values`.
+void evaluateTurn(const double *values, CategorySet used, int first, TurnWork &work)
+{
+    const int lanes = work.lanes;
+    scoreRolls(values, used, first, work);
+    // Scoring at roll 2 is the same as holding all five dice, so the roll's own value
+    // takes part as a hold.
+    averageHolds(work.holdLastRoll.data(), work.rolls.data(), lanes);
+    holdBest(work.holdLastRoll.data(), work);
+    averageHolds(work.holdTwoRolls.data(), work.rolls.data(), lanes);
+    holdBest(work.holdTwoRolls.data(), work);
+
+    const HoldTables &tables = holdTables();
+    std::fill(work.start.begin(), work.start.end(), 0.0);
+    for (int roll = 0; roll < RollCount; ++roll) {
+        const double chance = tables.probability[roll];
+        const double *row = work.rolls.data() + roll * lanes;
+        for (int i = 0; i < lanes; ++i)
+            work.start[i] += chance * row[i];
+    }
+}
+
+// Fills the row of one set; the rows of every set with one more category used are done.
+void solveSet(double *values, CategorySet used, TurnWork &work)
+{
+    double *row = values + rowOf(used);
+    if (used == AllCategories) {
+        std::fill(row, row + UpperTotals, 0.0);
+        return;
+    }
+    const int first = firstDistinctUpperTotal(used);
+    work.resize(UpperTotals - first);
+    evaluateTurn(values, used, first, work);
+    std::copy(work.start.begin(), work.start.end(), row + first);
+    std::fill(row, row + first, row[TopUpperTotal]);
+}
+
+} // namespace
+
+bool validDice(const Dice &dice)
+{
+    return std::all_of(dice.begin(), dice.end(), [](int value) { return value >= 1 && value <= Faces; });
+}
+
+std::array<int, CategoryCount> categoryScores(const Dice &dice)
+{
+    std::array<int, CategoryCount> scores {};
+    if (!validDice(dice))
+        return scores;
+    const auto &rollScores = holdTables().scores[rollIndex(dice)];
+    std::copy(rollScores.begin(), rollScores.end(), scores.begin());
+    return scores;
+}
+
+CardState afterScoring(const CardState &card, int category, int score)
+{
+    CardState after = card;
+    if (category < 0 || category >= CategoryCount)
+        return after;
+    after.used |= categoryBit(category);
+    after.points += score;
+    if (isUpperCategory(category)) {
+        if (card.upperTotal < UpperBonusThreshold && card.upperTotal + score >= UpperBonusThreshold)
+            after.points += UpperBonus;
+        after.upperTotal += score;
+    }
+    return after;
+}
+
+double TurnPlan::expectedTotal() const
+{
+    return m_card.points + m_startValue;
+}
+
+double TurnPlan::valueOfScoring(int category, int rollIndex) const
+{
+    const HoldTables &tables = holdTables();
+    if (isUpperCategory(category))
+        return m_afterUpper[category][tables.counts[FirstRoll + rollIndex][category]];
+    return tables.scores[rollIndex][category] + m_afterLower[category - UpperCategoryCount];
+}
+
+double TurnPlan::valueOfScoringNow(int rollIndex) const
+{
+    double best = -1.0;
+    for (int category = 0; category < CategoryCount; ++category) {
+        if (!(m_card.used & categoryBit(category)))
+            best = std::max(best, valueOfScoring(category, rollIndex));
+    }
+    return best;
+}
+
+std::vector<HoldChoice> TurnPlan::holdChoicesInOrder(const Dice &dice, int rollNumber) const
+{
+    std::vector<HoldChoice> choices;
+    if (!m_valid || (rollNumber != 1 && rollNumber != 2) || !validDice(dice))
+        return choices;
+
+    HoldChoice scoreNow;
+    scoreNow.held.fill(true);
+    scoreNow.scoreNow = true;
+    scoreNow.expectedTotal = m_card.points + valueOfScoringNow(rollIndex(dice));
+    choices.push_back(scoreNow);
+
+    const auto &holdValues = rollNumber == 1 ? m_holdTwoRolls : m_holdLastRoll;
+    std::bitset<PartialHoldCount> seen;
+    for (const unsigned mask : partialHoldsBySize) {
+        const int hold = holdIndex(dice, mask);
+        if (seen.test(hold))
+            continue;
+        seen.set(hold);
+        HoldChoice choice;
+        for (int die = 0; die < DiceCount; ++die)
+            choice.held[die] = mask & (1u << die);
+        choice.expectedTotal = m_card.points + holdValues[hold];
+        choices.push_back(choice);
+    }
+    return choices;
+}
+
+std::vector<HoldChoice> TurnPlan::holdChoices(const Dice &dice, int rollNumber) const
+{
+    std::vector<HoldChoice> choices = holdChoicesInOrder(dice, rollNumber);
+    std::stable_sort(choices.begin(), choices.end(),
+        [](const HoldChoice &a, const HoldChoice &b) { return a.expectedTotal > b.expectedTotal; });
+    return choices;
+}
+
+HoldChoice TurnPlan::bestHold(const Dice &dice, int rollNumber) const
+{
+    const std::vector<HoldChoice> choices = holdChoicesInOrder(dice, rollNumber);
+    if (choices.empty()) {
+        HoldChoice none;
+        none.expectedTotal = NotANumber;
+        return none;
+    }
+    // The first of the best, as holdChoices sorts them.
+    return *std::max_element(choices.begin(), choices.end(),
+        [](const HoldChoice &a, const HoldChoice &b) { return a.expectedTotal < b.expectedTotal; });
+}
+
+std::vector<CategoryChoice> TurnPlan::categoryChoices(const Dice &dice) const
+{
+    std::vector<CategoryChoice> choices;
+    if (!m_valid || !validDice(dice))
+        return choices;
+    const int roll = rollIndex(dice);
+    for (int category = 0; category < CategoryCount; ++category) {
+        if (m_card.used & categoryBit(category))
+            continue;
+        CategoryChoice choice;
+        choice.category = category;
+        choice.score = holdTables().scores[roll][category];
+        choice.expectedTotal = m_card.points + valueOfScoring(category, roll);
+        choices.push_back(choice);
+    }
+    std::stable_sort(choices.begin(), choices.end(),
+        [](const CategoryChoice &a, const CategoryChoice &b) { return a.expectedTotal > b.expectedTotal; });
+    return choices;
+}
+
+CategoryChoice TurnPlan::bestCategory(const Dice &dice) const
+{
+    const std::vector<CategoryChoice> choices = categoryChoices(dice);
+    return choices.empty() ? CategoryChoice {} : choices.front();
+}
+
+StrategyTable::StrategyTable()
+    : m_values(StateCount, NotANumber)
+{
+}
+
+std::optional<StrategyTable> StrategyTable::fromValues(std::vector<double> values)
+{
+    if (values.size() != std::size_t(StateCount))
+        return std::nullopt;
+    for (std::size_t row = 0; row < values.size(); row += UpperTotals) {
+        const bool solved = !std::isnan(values[row]);
+        for (std::size_t i = row; i < row + UpperTotals; ++i) {
+            const double value = values[i];
+            if (solved ? !(value >= 0.0 && value <= MostPointsToCome) : !std::isnan(value))
+                return std::nullopt;
+        }
+    }
+    StrategyTable table;
+    table.m_values = std::move(values);
+    return table;
+}
+
+double StrategyTable::stateValue(CategorySet used, int upperTotal) const
+{
+    const int total = std::clamp(upperTotal, 0, TopUpperTotal);
+    return m_values[rowOf(used & AllCategories) + total];
+}
+
+double StrategyTable::expectedFinalTotal(const CardState &card) const
+{
+    return card.points + stateValue(card.used, card.upperTotal);
+}
+
+bool StrategyTable::isSolved(CategorySet used) const
+{
+    return !std::isnan(m_values[rowOf(used & AllCategories)]);
+}
+
+TurnPlan StrategyTable::turnPlan(const CardState &card) const
+{
+    TurnPlan plan;
+    plan.m_card = card;
+    plan.m_card.used &= AllCategories;
+    const CategorySet used = plan.m_card.used;
+    plan.m_startValue = stateValue(used, card.upperTotal);
+    if (used == AllCategories || !isSolved(used))
+        return plan;
+
+    const int upperTotal = std::clamp(card.upperTotal, 0, TopUpperTotal);
+    TurnWork work;
+    work.resize(1);
+    evaluateTurn(m_values.data(), used, upperTotal, work);
+
+    for (int category = 0; category < CategoryCount; ++category) {
+        if (used & categoryBit(category))
+            continue;
+        const double *next = m_values.data() + rowOf(used | categoryBit(category));
+        if (isUpperCategory(category)) {
+            for (int count = 0; count <= DiceCount; ++count)
+                plan.m_afterUpper[category][count] = afterUpperScore(next, upperTotal, count * (category + 1));
+        } else {
+            plan.m_afterLower[category - UpperCategoryCount] = next[upperTotal];
+        }
+    }
+    std::copy_n(work.holdLastRoll.begin(), FirstRoll, plan.m_holdLastRoll.begin());
+    std::copy_n(work.holdTwoRolls.begin(), FirstRoll, plan.m_holdTwoRolls.begin());
+    plan.m_valid = true;
+    return plan;
+}
+
+std::optional<StrategyTable> computeStrategyTable(const StrategyOptions &options)
+{
+    const CategorySet start = options.startUsed & AllCategories;
+    holdTables();
+
+    // Sets by the number of categories used: each level needs only the level above it.
+    std::array<std::vector<CategorySet>, CategoryCount + 1> levels;
+    long long totalWork = 0;
+    for (unsigned used = 0; used <= AllCategories; ++used) {
+        if ((used & start) != start)
+            continue;
+        levels[std::popcount(used)].push_back(CategorySet(used));
+        totalWork += UpperTotals - firstDistinctUpperTotal(CategorySet(used));
+    }
+
+    const int threadCount
+        = options.threads > 0 ? options.threads : int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<double> values(StrategyTable::StateCount, NotANumber);
+    std::atomic<long long> done { 0 };
+    double reported = -1.0;
+    const auto report = [&](bool always) {
+        if (!options.progress)
+            return;
+        const double fraction = double(done.load()) / double(totalWork);
+        // A hundred steps are plenty for a progress bar.
+        if (always || fraction - reported >= 0.01) {
+            reported = fraction;
+            options.progress(fraction);
+        }
+    };
+    report(true);
+
+    for (int level = CategoryCount; level >= 0; --level) {
+        const std::vector<CategorySet> &sets = levels[level];
+        if (sets.empty())
+            continue;
+        std::atomic<std::size_t> next { 0 };
+        const auto work = [&](bool reporting) {
+            TurnWork turn;
+            for (std::size_t i = next++; i < sets.size(); i = next++) {
+                if (options.stop.stop_requested())
+                    return;
+                solveSet(values.data(), sets[i], turn);
+                done += UpperTotals - firstDistinctUpperTotal(sets[i]);
+                if (reporting)
+                    report(false);
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (int t = 1; t < threadCount && std::size_t(t) < sets.size(); ++t) {
+            try {
+                helpers.emplace_back(work, false);
+            } catch (const std::system_error &) {
+                // Fewer threads only make it slower.
+                break;
+            }
+        }
+        work(true);
+        for (std::thread &helper : helpers)
+            helper.join();
+        if (options.stop.stop_requested())
+            return std::nullopt;
+    }
+    report(true);
+    return StrategyTable::fromValues(std::move(values));
+}
