@@ -62,9 +62,9 @@ struct HoldTables
     std::array<FaceCounts, HoldCount> counts {};
     // The hold with one more die of each face, for holds of fewer than five dice.
     std::array<std::array<qint16, Faces>, FirstRoll> grown {};
-    // The holds with one die fewer, one for each face the hold shows, the first repeated
-    // to fill five places (the hold of no dice has none).
+    // The holds with one die fewer, one for each face the hold shows.
     std::array<std::array<qint16, DiceCount>, HoldCount> shrunk {};
+    std::array<quint8, HoldCount> shrunkCount {};
     // The chance of each roll of five dice.
     std::array<double, RollCount> probability {};
     std::array<std::array<quint8, CategoryCount>, RollCount> scores {};
@@ -100,7 +100,6 @@ HoldTables makeHoldTables()
 
     for (int h = 0; h < HoldCount; ++h) {
         const FaceCounts &counts = tables.counts[h];
-        int shrunkCount = 0;
         for (int face = 0; face < Faces; ++face) {
             FaceCounts changed = counts;
             if (h < FirstRoll) {
@@ -110,11 +109,9 @@ HoldTables makeHoldTables()
             }
             if (counts[face] > 0) {
                 --changed[face];
-                tables.shrunk[h][shrunkCount++] = tables.holdByCode[countCode(changed)];
+                tables.shrunk[h][tables.shrunkCount[h]++] = tables.holdByCode[countCode(changed)];
             }
         }
-        for (int k = shrunkCount; k > 0 && k < DiceCount; ++k)
-            tables.shrunk[h][k] = tables.shrunk[h][0];
     }
 
     constexpr std::array<int, 6> factorial { 1, 1, 2, 6, 24, 120 };
@@ -319,19 +316,43 @@ void averageHolds(double *holds, const double *rolls, int lanes)
     }
 }
 
-// out = the better of own and the best within each hold one die smaller than `hold`. Every
-// hold lists five smaller ones, repeating one where it shows fewer faces, so one loop
-// serves them all.
+template <int Count>
+void takeBest(const double *own, const std::array<const double *, DiceCount> &from, double *out, int lanes)
+{
+    for (int i = 0; i < lanes; ++i) {
+        double best = own[i];
+        for (int k = 0; k < Count; ++k)
+            best = std::max(best, from[k][i]);
+        out[i] = best;
+    }
+}
+
+// out = the better of own and the best within each hold one die smaller than `hold`.
 void takeBestSmaller(const double *own, int hold, double *out, const double *best, int lanes)
 {
-    const auto &shrunk = holdTables().shrunk[hold];
-    const double *a = best + shrunk[0] * lanes;
-    const double *b = best + shrunk[1] * lanes;
-    const double *c = best + shrunk[2] * lanes;
-    const double *d = best + shrunk[3] * lanes;
-    const double *e = best + shrunk[4] * lanes;
-    for (int i = 0; i < lanes; ++i)
-        out[i] = std::max(std::max(std::max(own[i], a[i]), std::max(b[i], c[i])), std::max(d[i], e[i]));
+    const HoldTables &tables = holdTables();
+    std::array<const double *, DiceCount> from {};
+    const int count = tables.shrunkCount[hold];
+    for (int k = 0; k < count; ++k)
+        from[k] = best + tables.shrunk[hold][k] * lanes;
+    // One pass for each number of faces, so every value is loaded and stored once.
+    switch (count) {
+    case 1:
+        takeBest<1>(own, from, out, lanes);
+        break;
+    case 2:
+        takeBest<2>(own, from, out, lanes);
+        break;
+    case 3:
+        takeBest<3>(own, from, out, lanes);
+        break;
+    case 4:
+        takeBest<4>(own, from, out, lanes);
+        break;
+    default:
+        takeBest<5>(own, from, out, lanes);
+        break;
+    }
 }
 
 // Replaces each roll's value by the best over everything it can hold, itself included:
