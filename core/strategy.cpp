@@ -657,7 +657,8 @@ std::optional<StrategyTable> computeStrategyTable(const StrategyOptions &options
                     report(false);
             }
         };
-        std::vector<std::thread> helpers;
+        // Joined when the level is done, also if the progress callback throws.
+        std::vector<std::jthread> helpers;
         for (int t = 1; t < threadCount && std::size_t(t) < sets.size(); ++t) {
             try {
                 helpers.emplace_back(work, false);
@@ -667,8 +668,7 @@ std::optional<StrategyTable> computeStrategyTable(const StrategyOptions &options
             }
         }
         work(true);
-        for (std::thread &helper : helpers)
-            helper.join();
+        helpers.clear();
         if (options.stop.stop_requested())
             return std::nullopt;
     }

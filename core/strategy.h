@@ -118,7 +118,7 @@ public:
     // The first of categoryChoices; category -1 when there are none.
     CategoryChoice bestCategory(const Dice &dice) const;
 
-    // Keep values below five dice, in the solver's order of kept dice.
+    // How many different sets of fewer than five dice can be held.
     static constexpr int PartialHoldCount = 210;
 
 private:
@@ -157,8 +157,8 @@ public:
     // A table with nothing solved.
     StrategyTable();
 
-    // A table of StateCount values in the order of values(); none when a value is neither
-    // a number of points within reach nor, for a set that is not solved, not a number.
+    // A table of StateCount values in the order of values(). None unless each set's values
+    // are either all points within reach or, for a set that is not solved, all not a number.
     static std::optional<StrategyTable> fromValues(std::vector<double> values);
 
     // Expected points still to come; not a number when the set is not solved. Upper totals
