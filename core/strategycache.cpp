@@ -116,9 +116,10 @@ std::optional<StrategyTable> loadStrategyTable(const QString &fileName)
     return StrategyTable::fromValues(std::move(values));
 }
 
-StrategyStore::StrategyStore(const QString &folder)
+StrategyStore::StrategyStore(const QString &folder, Solver solve)
     : m_folder(folder)
     , m_fileName(folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(StrategyFileName)))
+    , m_solve(std::move(solve))
 {
 }
 
@@ -140,7 +141,7 @@ std::shared_ptr<const StrategyTable> StrategyStore::table(
     StrategyOptions options;
     options.progress = progress;
     options.stop = std::move(stop);
-    std::optional<StrategyTable> computed = computeStrategyTable(options);
+    std::optional<StrategyTable> computed = m_solve ? m_solve(options) : std::nullopt;
     if (!computed)
         return nullptr;
     m_table = std::make_shared<const StrategyTable>(std::move(*computed));

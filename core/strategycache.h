@@ -33,8 +33,10 @@ class StrategyStore
 {
 public:
     enum class Origin { None, Cache, Computed };
+    using Solver = std::function<std::optional<StrategyTable>(const StrategyOptions &)>;
 
-    explicit StrategyStore(const QString &folder = strategyCacheFolder());
+    // The solver is computeStrategyTable; tests put in a quicker one.
+    explicit StrategyStore(const QString &folder = strategyCacheFolder(), Solver solve = computeStrategyTable);
 
     // The table, loading or solving it on the first call. The progress callback is told
     // the fraction solved, on the calling thread, only while the table is being solved.
@@ -50,6 +52,7 @@ public:
 private:
     const QString m_folder;
     const QString m_fileName;
+    const Solver m_solve;
     mutable std::mutex m_mutex;
     std::shared_ptr<const StrategyTable> m_table;
     Origin m_origin = Origin::None;

@@ -56,63 +56,98 @@ class TestStrategyCache : public QObject
 
 private slots:
     void initTestCase();
+    void stoppedBeforeDone();
     void solvesOnceThenLoads();
+    void damagedCacheIsReplaced();
     void unsoundFilesAreNotTrusted_data();
     void unsoundFilesAreNotTrusted();
     void missingFilesAreNotTables();
     void unwritableFolderStillGivesTheTable();
 
 private:
+    // A solver that hands out the table solved once, and counts its calls.
+    StrategyStore::Solver countingSolver(int &calls) const
+    {
+        return [this, &calls](const StrategyOptions &) {
+            ++calls;
+            return std::optional<StrategyTable>(*m_table);
+        };
+    }
+
     QTemporaryDir m_dir;
-    // A sound file and the table in it.
+    std::optional<StrategyTable> m_table;
+    // The file of the table as the store writes it.
     QByteArray m_sound;
-    std::shared_ptr<const StrategyTable> m_table;
 };
 
 void TestStrategyCache::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QString folder = m_dir.filePath("cache");
-    StrategyStore store(folder);
+    m_table = computeStrategyTable();
+    QVERIFY(m_table);
+    const QString fileName = m_dir.filePath("sound.table");
+    QVERIFY(saveStrategyTable(*m_table, fileName));
+    m_sound = fileBytes(fileName);
+    const std::optional<StrategyTable> loaded = loadStrategyTable(fileName);
+    QVERIFY(loaded);
+    QVERIFY(loaded->values() == m_table->values());
+}
 
-    // Stopped before it is done: no table, nothing written, and the next call starts again.
-    std::stop_source stopped;
-    stopped.request_stop();
-    QVERIFY(!store.table({}, stopped.get_token()));
+void TestStrategyCache::stoppedBeforeDone()
+{
+    // No table, nothing written, and the next call starts again.
+    StrategyStore store(m_dir.filePath("stopped"));
+    std::stop_source stop;
+    stop.request_stop();
+    QVERIFY(!store.table({}, stop.get_token()));
     QCOMPARE(store.origin(), StrategyStore::Origin::None);
     QVERIFY(!QFile::exists(store.fileName()));
-
-    // A damaged file in the cache is not trusted: the table is solved and the file replaced.
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(writeBytes(store.fileName(), QByteArray(1 << 22, 'x')));
-
-    // Two threads ask at once: one solves, the other waits for the same table.
-    std::shared_ptr<const StrategyTable> fromThread;
-    std::thread other([&] { fromThread = store.table(); });
-    const std::shared_ptr<const StrategyTable> table = store.table();
-    other.join();
-    QVERIFY(table);
-    QCOMPARE(fromThread, table);
-    QCOMPARE(store.origin(), StrategyStore::Origin::Computed);
-    m_table = table;
-    m_sound = fileBytes(store.fileName());
-    const std::optional<StrategyTable> loaded = loadStrategyTable(store.fileName());
-    QVERIFY(loaded);
-    QVERIFY(loaded->values() == table->values());
 }
 
 void TestStrategyCache::solvesOnceThenLoads()
 {
     const QString folder = m_dir.filePath("cache");
-    StrategyStore store(folder);
+    int calls = 0;
+    {
+        // Two threads ask at once: one solves, the other waits for the same table.
+        StrategyStore store(folder, countingSolver(calls));
+        std::shared_ptr<const StrategyTable> fromThread;
+        std::thread other([&] { fromThread = store.table(); });
+        const std::shared_ptr<const StrategyTable> table = store.table();
+        other.join();
+        QVERIFY(table);
+        QCOMPARE(fromThread, table);
+        QCOMPARE(store.origin(), StrategyStore::Origin::Computed);
+        QCOMPARE(store.table(), table);
+        QCOMPARE(calls, 1);
+        QCOMPARE(fileBytes(store.fileName()), m_sound);
+    }
+
+    StrategyStore store(folder, countingSolver(calls));
     int reports = 0;
     const std::shared_ptr<const StrategyTable> table = store.table([&](double) { ++reports; });
     QVERIFY(table);
     QCOMPARE(store.origin(), StrategyStore::Origin::Cache);
+    QCOMPARE(calls, 1);
     QCOMPARE(reports, 0);
     QVERIFY(table->values() == m_table->values());
-    QCOMPARE(store.table(), table);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { StrategyFileName });
+}
+
+void TestStrategyCache::damagedCacheIsReplaced()
+{
+    const QString folder = m_dir.filePath("damaged");
+    QVERIFY(QDir().mkpath(folder));
+    int calls = 0;
+    StrategyStore store(folder, countingSolver(calls));
+    QByteArray bytes = m_sound;
+    bytes[HeaderSize + 4321] ^= 0x01;
+    QVERIFY(writeBytes(store.fileName(), bytes));
+
+    QVERIFY(store.table());
+    QCOMPARE(store.origin(), StrategyStore::Origin::Computed);
+    QCOMPARE(calls, 1);
+    QCOMPARE(fileBytes(store.fileName()), m_sound);
 }
 
 void TestStrategyCache::unsoundFilesAreNotTrusted_data()
@@ -156,9 +191,6 @@ void TestStrategyCache::unsoundFilesAreNotTrusted()
     QFETCH(Damage, damage);
 
     const QString fileName = m_dir.filePath("damaged.table");
-    QVERIFY(writeBytes(fileName, m_sound));
-    QVERIFY(loadStrategyTable(fileName));
-
     QByteArray bytes = m_sound;
     damage(bytes);
     QVERIFY(writeBytes(fileName, bytes));
@@ -177,12 +209,22 @@ void TestStrategyCache::unwritableFolderStillGivesTheTable()
     // A plain file where the folder should be: nothing can be stored under it.
     const QString blocked = m_dir.filePath("blocked");
     QVERIFY(writeBytes(blocked, "not a folder"));
-    StrategyStore store(blocked + "/cache");
+    int calls = 0;
+    StrategyStore store(blocked + "/cache", countingSolver(calls));
     const std::shared_ptr<const StrategyTable> table = store.table();
     QVERIFY(table);
     QCOMPARE(store.origin(), StrategyStore::Origin::Computed);
     QVERIFY(table->values() == m_table->values());
-    QVERIFY(QFileInfo(blocked).isFile());
+    QCOMPARE(fileBytes(blocked), QByteArray("not a folder"));
+
+    // A folder where the file should be cannot be replaced either.
+    const QString folder = m_dir.filePath("occupied");
+    QVERIFY(QDir().mkpath(folder + "/" + StrategyFileName));
+    StrategyStore occupied(folder, countingSolver(calls));
+    QVERIFY(occupied.table());
+    QCOMPARE(occupied.origin(), StrategyStore::Origin::Computed);
+    QVERIFY(QFileInfo(occupied.fileName()).isDir());
+    QCOMPARE(calls, 2);
 }
 
 QTEST_GUILESS_MAIN(TestStrategyCache)
