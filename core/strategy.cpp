@@ -544,6 +544,11 @@ StrategyTable::StrategyTable()
 {
 }
 
+StrategyTable::StrategyTable(std::vector<double> values)
+    : m_values(std::move(values))
+{
+}
+
 std::optional<StrategyTable> StrategyTable::fromValues(std::vector<double> values)
 {
     if (values.size() != std::size_t(StateCount))
@@ -556,9 +561,7 @@ std::optional<StrategyTable> StrategyTable::fromValues(std::vector<double> value
                 return std::nullopt;
         }
     }
-    StrategyTable table;
-    table.m_values = std::move(values);
-    return table;
+    return StrategyTable(std::move(values));
 }
 
 double StrategyTable::stateValue(CategorySet used, int upperTotal) const

@@ -179,6 +179,8 @@ public:
     std::size_t memoryBytes() const { return m_values.capacity() * sizeof(double); }
 
 private:
+    explicit StrategyTable(std::vector<double> values);
+
     std::vector<double> m_values;
 };
 

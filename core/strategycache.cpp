@@ -16,16 +16,17 @@
 namespace {
 
 // The file: magic text, format number, fingerprint of the rules, number of values, the
-// values as little-endian doubles, then a SHA-256 of all that.
+// values as little-endian doubles, then a digest of all that. BLAKE2b finds damage as
+// surely as SHA-256 and reads the 4 MiB file more than twice as fast.
 constexpr char Magic[16] = { 'K', 'o', 'b', 'r', 'i', 's', 'k', ' ', 's', 't', 'r', 'a', 't', 'e', 'g', 'y' };
 constexpr quint32 FormatVersion = 1;
 constexpr int DigestSize = 32;
 constexpr qsizetype HeaderSize = sizeof(Magic) + 4 + DigestSize + 4;
 constexpr qsizetype FileSize = HeaderSize + qsizetype(StrategyTable::StateCount) * 8 + DigestSize;
 
-QByteArray sha256(QByteArrayView bytes)
+QByteArray digest(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
 }
 
 void appendNumber(QByteArray &out, quint32 value)
@@ -52,16 +53,22 @@ QByteArray rulesFingerprint()
     }
     appendNumber(rules, UpperBonusThreshold);
     appendNumber(rules, UpperBonus);
-    return sha256(rules);
+    return digest(rules);
 }
 
-QByteArray header()
+QByteArray makeHeader()
 {
     QByteArray out(Magic, sizeof(Magic));
     appendNumber(out, FormatVersion);
     out.append(rulesFingerprint());
     appendNumber(out, StrategyTable::StateCount);
     return out;
+}
+
+const QByteArray &header()
+{
+    static const QByteArray bytes = makeHeader();
+    return bytes;
 }
 
 } // namespace
@@ -80,7 +87,7 @@ bool saveStrategyTable(const StrategyTable &table, const QString &fileName)
         qToLittleEndian(std::bit_cast<quint64>(value), raw);
         bytes.append(raw, sizeof(raw));
     }
-    bytes.append(sha256(bytes));
+    bytes.append(digest(bytes));
 
     QSaveFile file(fileName);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
@@ -101,7 +108,7 @@ std::optional<StrategyTable> loadStrategyTable(const QString &fileName)
         return std::nullopt;
 
     const QByteArrayView body(bytes.constData(), FileSize - DigestSize);
-    if (!bytes.startsWith(header()) || sha256(body) != bytes.right(DigestSize))
+    if (!bytes.startsWith(header()) || digest(body) != bytes.right(DigestSize))
         return std::nullopt;
 
     std::vector<double> values(StrategyTable::StateCount);

@@ -35,12 +35,12 @@ bool writeBytes(const QString &fileName, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Replaces the closing checksum by one that fits the changed bytes, as a careless or
+// Replaces the closing digest by one that fits the changed bytes, as a careless or
 // hostile writer could.
 void resign(QByteArray &bytes)
 {
     bytes.chop(DigestSize);
-    bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+    bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256));
 }
 
 void setValue(QByteArray &bytes, int index, double value)
@@ -158,7 +158,7 @@ void TestStrategyCache::unsoundFilesAreNotTrusted_data()
     QTest::newRow("cut short") << Damage([](QByteArray &bytes) { bytes.chop(1); });
     QTest::newRow("one byte more") << Damage([](QByteArray &bytes) { bytes.append('\0'); });
     QTest::newRow("a value changed") << Damage([](QByteArray &bytes) { bytes[HeaderSize + 1000] ^= 0x10; });
-    QTest::newRow("checksum changed") << Damage([](QByteArray &bytes) { bytes[bytes.size() - 1] ^= 0x01; });
+    QTest::newRow("digest changed") << Damage([](QByteArray &bytes) { bytes[bytes.size() - 1] ^= 0x01; });
     QTest::newRow("another format") << Damage([](QByteArray &bytes) {
         bytes[16] = 2;
         resign(bytes);
