@@ -174,14 +174,18 @@ std::size_t rowOf(CategorySet used)
     return std::size_t(used) * UpperTotals;
 }
 
+// The bonus is earned by the upper score that brings the upper total to the threshold.
+int bonusEarned(int upperTotal, int upperScore)
+{
+    return upperTotal < UpperBonusThreshold && upperTotal + upperScore >= UpperBonusThreshold ? UpperBonus : 0;
+}
+
 // The points to come after scoring `score` in an upper category from upper total
 // `upperTotal`: the score, the bonus if this score earns it, and the value of the card
 // after it (`next` is that card's row).
 double afterUpperScore(const double *next, int upperTotal, int score)
 {
-    const int reached = upperTotal + score;
-    const int bonus = upperTotal < UpperBonusThreshold && reached >= UpperBonusThreshold ? UpperBonus : 0;
-    return score + bonus + next[std::min(reached, TopUpperTotal)];
+    return score + bonusEarned(upperTotal, score) + next[std::min(upperTotal + score, TopUpperTotal)];
 }
 
 // The lowest upper total from which the bonus can still change anything for this set: from
@@ -434,8 +438,7 @@ CardState afterScoring(const CardState &card, int category, int score)
     after.used |= categoryBit(category);
     after.points += score;
     if (isUpperCategory(category)) {
-        if (card.upperTotal < UpperBonusThreshold && card.upperTotal + score >= UpperBonusThreshold)
-            after.points += UpperBonus;
+        after.points += bonusEarned(card.upperTotal, score);
         after.upperTotal += score;
     }
     return after;
@@ -661,17 +664,17 @@ std::optional<StrategyTable> computeStrategyTable(const StrategyOptions &options
             }
         };
         // Joined when the level is done, also if the progress callback throws.
-        std::vector<std::jthread> helpers;
+        std::vector<std::jthread> workers;
         for (int t = 1; t < threadCount && std::size_t(t) < sets.size(); ++t) {
             try {
-                helpers.emplace_back(work, false);
+                workers.emplace_back(work, false);
             } catch (const std::system_error &) {
                 // Fewer threads only make it slower.
                 break;
             }
         }
         work(true);
-        helpers.clear();
+        workers.clear();
         if (options.stop.stop_requested())
             return std::nullopt;
     }
