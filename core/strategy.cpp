@@ -201,23 +201,65 @@ int firstDistinctUpperTotal(CategorySet used)
     return std::max(0, UpperBonusThreshold - most);
 }
 
-// The arrays of one turn of one set of used categories, for a run of upper totals side by
-// side: every row holds one value per upper total, so the inner loops run along contiguous
-// memory.
+// The upper totals a card can have, by its used upper categories (bits 0-5): each used
+// category scored 0-5 dice of its face, and totals from the threshold on count as the
+// threshold.
+std::array<quint64, 1 << UpperCategoryCount> makeReachableTotals()
+{
+    std::array<quint64, 1 << UpperCategoryCount> reachable {};
+    for (unsigned upperUsed = 0; upperUsed < reachable.size(); ++upperUsed) {
+        quint64 totals = 1;
+        for (int upper = 0; upper < UpperCategoryCount; ++upper) {
+            if (!(upperUsed & (1u << upper)))
+                continue;
+            quint64 more = 0;
+            for (int total = 0; total < UpperTotals; ++total) {
+                if (!(totals & (quint64(1) << total)))
+                    continue;
+                for (int count = 0; count <= DiceCount; ++count)
+                    more |= quint64(1) << std::min(total + count * (upper + 1), TopUpperTotal);
+            }
+            totals = more;
+        }
+        reachable[upperUsed] = totals;
+    }
+    return reachable;
+}
+
+// Whether the table holds a value for the upper total of this set: every total a card can
+// have, every total below the first distinct one (they share the top total's value), and
+// the top total itself. Totals no card can have are skipped, which saves about two fifths
+// of the work.
+bool upperTotalKnown(CategorySet used, int upperTotal)
+{
+    static const std::array<quint64, 1 << UpperCategoryCount> reachable = makeReachableTotals();
+    const unsigned upperUsed = used & ((1u << UpperCategoryCount) - 1);
+    return upperTotal < firstDistinctUpperTotal(used) || upperTotal == TopUpperTotal
+        || (reachable[upperUsed] & (quint64(1) << upperTotal));
+}
+
+// The arrays of one turn of one set of used categories, for several upper totals side by
+// side ("lanes"): every row holds one value per lane, so the inner loops run along
+// contiguous memory.
 struct TurnWork
 {
-    void resize(int lanes)
+    // Makes one lane for each of the upper totals.
+    void setTotals(const std::vector<int> &upperTotals)
     {
-        this->lanes = lanes;
+        totals = upperTotals;
+        lanes = int(totals.size());
         rolls.resize(std::size_t(RollCount) * lanes);
         holdLastRoll.resize(std::size_t(FirstRoll) * lanes);
         holdTwoRolls.resize(std::size_t(FirstRoll) * lanes);
         best.resize(std::size_t(FirstRoll) * lanes);
         upperScored.resize(std::size_t(UpperCategoryCount) * (DiceCount + 1) * lanes);
+        afterLower.resize(std::size_t(LowerCategoryCount) * lanes);
         anyZero.resize(lanes);
         start.resize(lanes);
     }
 
+    // The upper total of each lane.
+    std::vector<int> totals;
     int lanes = 0;
     // By roll: the value of scoring it, then of the roll at roll 2, then at roll 1.
     std::vector<double> rolls;
@@ -227,6 +269,7 @@ struct TurnWork
     // By hold of fewer than five dice: the best hold within it.
     std::vector<double> best;
     std::vector<double> upperScored;
+    std::vector<double> afterLower;
     std::vector<double> anyZero;
     // The value of the turn before its first roll.
     std::vector<double> start;
@@ -234,10 +277,11 @@ struct TurnWork
 
 // The best way to score each roll after the last roll: its best open category plus the
 // value of the card after it.
-void scoreRolls(const double *values, CategorySet used, int first, TurnWork &work)
+void scoreRolls(const double *values, CategorySet used, TurnWork &work)
 {
     const HoldTables &tables = holdTables();
     const int lanes = work.lanes;
+    const int *totals = work.totals.data();
 
     std::array<int, UpperCategoryCount> openUpper {};
     int upperOpen = 0;
@@ -254,12 +298,16 @@ void scoreRolls(const double *values, CategorySet used, int first, TurnWork &wor
             for (int count = 0; count <= DiceCount; ++count) {
                 double *out = work.upperScored.data() + (upperOpen * (DiceCount + 1) + count) * lanes;
                 for (int i = 0; i < lanes; ++i)
-                    out[i] = afterUpperScore(next, first + i, count * face);
+                    out[i] = afterUpperScore(next, totals[i], count * face);
             }
             openUpper[upperOpen++] = category;
         } else {
+            // A lower score leaves the upper total as it is.
+            double *after = work.afterLower.data() + lowerOpen * lanes;
+            for (int i = 0; i < lanes; ++i)
+                after[i] = next[totals[i]];
             openLower[lowerOpen] = category;
-            afterLower[lowerOpen++] = next + first;
+            afterLower[lowerOpen++] = after;
         }
     }
 
@@ -375,12 +423,12 @@ void holdBest(const double *holds, TurnWork &work)
     }
 }
 
-// One turn of the set for the upper totals first .. first + lanes - 1; the values of the
-// cards after this turn must be in `values`.
-void evaluateTurn(const double *values, CategorySet used, int first, TurnWork &work)
+// One turn of the set for the upper totals of the work's lanes; the values of the cards
+// after this turn must be in `values`.
+void evaluateTurn(const double *values, CategorySet used, TurnWork &work)
 {
     const int lanes = work.lanes;
-    scoreRolls(values, used, first, work);
+    scoreRolls(values, used, work);
     // Scoring at roll 2 is the same as holding all five dice, so the roll's own value
     // takes part as a hold.
     averageHolds(work.holdLastRoll.data(), work.rolls.data(), lanes);
@@ -398,6 +446,15 @@ void evaluateTurn(const double *values, CategorySet used, int first, TurnWork &w
     }
 }
 
+// How many upper totals of the set are solved, a measure of its work.
+int laneCount(CategorySet used)
+{
+    int lanes = 0;
+    for (int upperTotal = firstDistinctUpperTotal(used); upperTotal < UpperTotals; ++upperTotal)
+        lanes += upperTotalKnown(used, upperTotal);
+    return lanes;
+}
+
 // Fills the row of one set; the rows of every set with one more category used are done.
 void solveSet(double *values, CategorySet used, TurnWork &work)
 {
@@ -407,9 +464,19 @@ void solveSet(double *values, CategorySet used, TurnWork &work)
         return;
     }
     const int first = firstDistinctUpperTotal(used);
-    work.resize(UpperTotals - first);
-    evaluateTurn(values, used, first, work);
-    std::copy(work.start.begin(), work.start.end(), row + first);
+    std::vector<int> totals;
+    for (int upperTotal = first; upperTotal < TopUpperTotal; ++upperTotal) {
+        if (upperTotalKnown(used, upperTotal))
+            totals.push_back(upperTotal);
+    }
+    // The top total also stands for every total below the first distinct one.
+    totals.push_back(TopUpperTotal);
+    work.setTotals(totals);
+    evaluateTurn(values, used, work);
+
+    std::fill(row + first, row + UpperTotals, NotANumber);
+    for (int i = 0; i < work.lanes; ++i)
+        row[totals[i]] = work.start[i];
     std::fill(row, row + first, row[TopUpperTotal]);
 }
 
@@ -556,11 +623,13 @@ std::optional<StrategyTable> StrategyTable::fromValues(std::vector<double> value
 {
     if (values.size() != std::size_t(StateCount))
         return std::nullopt;
-    for (std::size_t row = 0; row < values.size(); row += UpperTotals) {
-        const bool solved = !std::isnan(values[row]);
-        for (std::size_t i = row; i < row + UpperTotals; ++i) {
-            const double value = values[i];
-            if (solved ? !(value >= 0.0 && value <= MostPointsToCome) : !std::isnan(value))
+    for (unsigned used = 0; used <= AllCategories; ++used) {
+        const double *row = values.data() + rowOf(CategorySet(used));
+        const bool solved = !std::isnan(row[TopUpperTotal]);
+        for (int upperTotal = 0; upperTotal < UpperTotals; ++upperTotal) {
+            const double value = row[upperTotal];
+            const bool known = solved && upperTotalKnown(CategorySet(used), upperTotal);
+            if (known ? !(value >= 0.0 && value <= MostPointsToCome) : !std::isnan(value))
                 return std::nullopt;
         }
     }
@@ -580,7 +649,7 @@ double StrategyTable::expectedFinalTotal(const CardState &card) const
 
 bool StrategyTable::isSolved(CategorySet used) const
 {
-    return !std::isnan(m_values[rowOf(used & AllCategories)]);
+    return !std::isnan(m_values[rowOf(used & AllCategories) + TopUpperTotal]);
 }
 
 TurnPlan StrategyTable::turnPlan(const CardState &card) const
@@ -590,13 +659,14 @@ TurnPlan StrategyTable::turnPlan(const CardState &card) const
     plan.m_card.used &= AllCategories;
     const CategorySet used = plan.m_card.used;
     plan.m_startValue = stateValue(used, card.upperTotal);
-    if (used == AllCategories || !isSolved(used))
+    // Not a number for a set not solved and for an upper total no card can have.
+    if (used == AllCategories || std::isnan(plan.m_startValue))
         return plan;
 
     const int upperTotal = std::clamp(card.upperTotal, 0, TopUpperTotal);
     TurnWork work;
-    work.resize(1);
-    evaluateTurn(m_values.data(), used, upperTotal, work);
+    work.setTotals({ upperTotal });
+    evaluateTurn(m_values.data(), used, work);
 
     for (int category = 0; category < CategoryCount; ++category) {
         if (used & categoryBit(category))
@@ -627,7 +697,7 @@ std::optional<StrategyTable> computeStrategyTable(const StrategyOptions &options
         if ((used & start) != start)
             continue;
         levels[std::popcount(used)].push_back(CategorySet(used));
-        totalWork += UpperTotals - firstDistinctUpperTotal(CategorySet(used));
+        totalWork += laneCount(CategorySet(used));
     }
 
     const int threadCount
@@ -658,7 +728,7 @@ std::optional<StrategyTable> computeStrategyTable(const StrategyOptions &options
                 if (options.stop.stop_requested())
                     return;
                 solveSet(values.data(), sets[i], turn);
-                done += UpperTotals - firstDistinctUpperTotal(sets[i]);
+                done += laneCount(sets[i]);
                 if (reporting)
                     report(false);
             }

@@ -95,8 +95,8 @@ public:
     // A plan for no card: it offers no choices.
     TurnPlan() = default;
 
-    // Whether the plan has advice: false for a full card and for a card the table has not
-    // solved.
+    // Whether the plan has advice: false for a full card, for a card the table has not
+    // solved and for an upper total that no card with its categories used can have.
     bool isValid() const { return m_valid; }
 
     // The card's expected final total at the start of the turn, before the first roll.
@@ -145,7 +145,8 @@ private:
 
 // The value of every card state under best play: for each set of used categories and each
 // upper total 0-63 (63 standing for any total that has earned the bonus), the expected
-// number of points still to come, upper bonus included.
+// number of points still to come, upper bonus included. Upper totals that no card with
+// those categories used can have (ones and twos used cannot make 16) are not a number.
 class StrategyTable
 {
 public:
@@ -157,12 +158,13 @@ public:
     // A table with nothing solved.
     StrategyTable();
 
-    // A table of StateCount values in the order of values(). None unless each set's values
-    // are either all points within reach or, for a set that is not solved, all not a number.
+    // A table of StateCount values in the order of values(). None unless the values of each
+    // solved set are points within reach where the table holds one and not a number
+    // elsewhere, and those of a set not solved are all not a number.
     static std::optional<StrategyTable> fromValues(std::vector<double> values);
 
-    // Expected points still to come; not a number when the set is not solved. Upper totals
-    // of the threshold and more count as the threshold.
+    // Expected points still to come; not a number when the set is not solved or no card can
+    // have the upper total. Upper totals of the threshold and more count as the threshold.
     double stateValue(CategorySet used, int upperTotal) const;
 
     // The card's points plus the points still to come under best play.

@@ -115,12 +115,15 @@ std::optional<StrategyTable> loadStrategyTable(const QString &fileName)
     const char *raw = bytes.constData() + HeaderSize;
     for (double &value : values) {
         value = std::bit_cast<double>(qFromLittleEndian<quint64>(raw));
-        // A sound file holds a whole table.
-        if (std::isnan(value))
-            return std::nullopt;
         raw += 8;
     }
-    return StrategyTable::fromValues(std::move(values));
+    std::optional<StrategyTable> table = StrategyTable::fromValues(std::move(values));
+    // A sound file holds a whole table.
+    for (unsigned used = 0; table && used <= AllCategories; ++used) {
+        if (!table->isSolved(CategorySet(used)))
+            return std::nullopt;
+    }
+    return table;
 }
 
 StrategyStore::StrategyStore(const QString &folder, Solver solve)

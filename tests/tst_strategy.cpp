@@ -49,6 +49,24 @@ int codeOfDice(const Dice &dice)
     return code;
 }
 
+// Whether some card with these categories used has this upper total (the threshold
+// standing for every total from it on): each used upper category holds 0-5 of its face.
+bool upperTotalPossible(CategorySet used, int upperTotal)
+{
+    std::set<int> totals { 0 };
+    for (int upper = 0; upper < UpperCategoryCount; ++upper) {
+        if (!(used & categoryBit(upperCategory(upper))))
+            continue;
+        std::set<int> more;
+        for (const int total : totals) {
+            for (int count = 0; count <= 5; ++count)
+                more.insert(std::min(total + count * (upper + 1), UpperBonusThreshold));
+        }
+        totals = more;
+    }
+    return totals.count(upperTotal) > 0;
+}
+
 QByteArray textOfDice(const Dice &dice)
 {
     QByteArray text;
@@ -273,37 +291,50 @@ void TestStrategy::agreesWithBruteForce()
         // Every roll of the sub-game's first turn, as the turn's advice sees it.
         const CardState card { options.startUsed, upperTotal, 0 };
         const TurnPlan plan = table->turnPlan(card);
-        const BruteForce::Turn turn = brute.turn(card.used, upperTotal);
-        QVERIFY2(
-            std::abs(table->stateValue(card.used, upperTotal) - (turn.start - earned)) < Tolerance, at.constData());
-        QVERIFY2(std::abs(plan.expectedTotal() - (turn.start - earned)) < Tolerance, at.constData());
-        for (int code = 0; code < OrderedRolls; ++code) {
-            const Dice dice = diceOfCode(code);
-            if (!std::is_sorted(dice.begin(), dice.end()))
-                continue;
-            const QByteArray where = at + ", dice " + textOfDice(dice);
-            QVERIFY2(std::abs(plan.bestHold(dice, 1).expectedTotal - (turn.firstRoll[code] - earned)) < Tolerance,
-                where.constData());
-            QVERIFY2(std::abs(plan.bestHold(dice, 2).expectedTotal - (turn.secondRoll[code] - earned)) < Tolerance,
-                where.constData());
-            QVERIFY2(std::abs(plan.bestCategory(dice).expectedTotal - (turn.scoring[code] - earned)) < Tolerance,
-                where.constData());
+        if (std::isnan(table->stateValue(card.used, upperTotal))) {
+            // Only upper totals no card can have are left out, and they get no advice.
+            QVERIFY2(!upperTotalPossible(card.used, upperTotal), at.constData());
+            QVERIFY(!plan.isValid());
+        } else {
+            const BruteForce::Turn turn = brute.turn(card.used, upperTotal);
+            QVERIFY2(
+                std::abs(table->stateValue(card.used, upperTotal) - (turn.start - earned)) < Tolerance, at.constData());
+            QVERIFY2(std::abs(plan.expectedTotal() - (turn.start - earned)) < Tolerance, at.constData());
+            for (int code = 0; code < OrderedRolls; ++code) {
+                const Dice dice = diceOfCode(code);
+                if (!std::is_sorted(dice.begin(), dice.end()))
+                    continue;
+                const QByteArray where = at + ", dice " + textOfDice(dice);
+                QVERIFY2(std::abs(plan.bestHold(dice, 1).expectedTotal - (turn.firstRoll[code] - earned)) < Tolerance,
+                    where.constData());
+                QVERIFY2(std::abs(plan.bestHold(dice, 2).expectedTotal - (turn.secondRoll[code] - earned)) < Tolerance,
+                    where.constData());
+                QVERIFY2(std::abs(plan.bestCategory(dice).expectedTotal - (turn.scoring[code] - earned)) < Tolerance,
+                    where.constData());
+            }
         }
 
         // Every card after one or more of its categories.
         for (unsigned used = options.startUsed + 1; used <= AllCategories; ++used) {
             if ((used & options.startUsed) != options.startUsed)
                 continue;
-            const double expected = brute.value(CategorySet(used), upperTotal) - earned;
+            const QByteArray where = at + ", used " + QByteArray::number(used);
             const double actual = table->stateValue(CategorySet(used), upperTotal);
-            QVERIFY2(std::abs(actual - expected) < Tolerance, (at + ", used " + QByteArray::number(used)).constData());
+            if (std::isnan(actual)) {
+                QVERIFY2(!upperTotalPossible(CategorySet(used), upperTotal), where.constData());
+                continue;
+            }
+            const double expected = brute.value(CategorySet(used), upperTotal) - earned;
+            QVERIFY2(std::abs(actual - expected) < Tolerance, where.constData());
         }
 
         // Solving the whole game gives the same values.
         for (unsigned used = options.startUsed; used <= AllCategories; ++used) {
-            if ((used & options.startUsed) == options.startUsed)
-                QCOMPARE(m_table->stateValue(CategorySet(used), upperTotal),
-                    table->stateValue(CategorySet(used), upperTotal));
+            if ((used & options.startUsed) != options.startUsed)
+                continue;
+            const double whole = m_table->stateValue(CategorySet(used), upperTotal);
+            const double part = table->stateValue(CategorySet(used), upperTotal);
+            QVERIFY(whole == part || (std::isnan(whole) && std::isnan(part)));
         }
     }
 }
@@ -423,12 +454,14 @@ void TestStrategy::holdChoicesAreEveryDistinctHold()
 void TestStrategy::categoryChoicesLeadToTheTable()
 {
     // Each category's value is its score, any bonus it earns, and the table's value of the
-    // card it leaves; the upper total stands at 60, so threes can earn the bonus.
-    const CardState card { CategorySet(categoryBit(upperCategory(0)) | categoryBit(lowerCategory(Chance))), 60, 80 };
+    // card it leaves; fours, fives and sixes have made 60, so threes can earn the bonus.
+    const CardState card { CategorySet(categoryBit(upperCategory(3)) | categoryBit(upperCategory(4))
+                               | categoryBit(upperCategory(5)) | categoryBit(lowerCategory(Chance))),
+        60, 130 };
     const TurnPlan plan = m_table->turnPlan(card);
     const Dice dice { 3, 3, 3, 6, 6 };
     const std::vector<CategoryChoice> choices = plan.categoryChoices(dice);
-    QCOMPARE(choices.size(), std::size_t(CategoryCount - 2));
+    QCOMPARE(choices.size(), std::size_t(CategoryCount - 4));
     const std::array<int, CategoryCount> scores = categoryScores(dice);
     for (const CategoryChoice &choice : choices) {
         QVERIFY(!(card.used & categoryBit(choice.category)));
@@ -490,6 +523,12 @@ void TestStrategy::noAdviceForBadInput()
     QCOMPARE(m_table->stateValue(0, -5), m_table->stateValue(0, 0));
     QCOMPARE(m_table->stateValue(1, 200), m_table->stateValue(1, UpperBonusThreshold));
 
+    // No card with only ones and twos used has an upper total of 16.
+    const CategorySet onesAndTwos = categoryBit(upperCategory(0)) | categoryBit(upperCategory(1));
+    QVERIFY(std::isnan(m_table->stateValue(onesAndTwos, 16)));
+    QVERIFY(!m_table->turnPlan({ onesAndTwos, 16, 16 }).isValid());
+    QVERIFY(m_table->turnPlan({ onesAndTwos, 15, 15 }).isValid());
+
     // A table of a smaller game has no advice for cards outside it.
     StrategyOptions options;
     options.startUsed = usedExcept({ lowerCategory(Chance) });
@@ -501,12 +540,17 @@ void TestStrategy::noAdviceForBadInput()
 
     // Values that no card can have are refused.
     QVERIFY(!StrategyTable::fromValues({ 1.0, 2.0 }));
+    // A card with every upper category used, and one with only ones and twos used.
+    const std::size_t known = 63 * StrategyTable::UpperTotals + 10;
+    const std::size_t impossible = onesAndTwos * StrategyTable::UpperTotals + 16;
+    for (const double wrong : { -1.0, std::numeric_limits<double>::infinity(), std::nan("") }) {
+        std::vector<double> values = m_table->values();
+        values[known] = wrong;
+        QVERIFY(!StrategyTable::fromValues(values));
+    }
     std::vector<double> values = m_table->values();
-    values[12345] = -1.0;
-    QVERIFY(!StrategyTable::fromValues(values));
-    values[12345] = std::numeric_limits<double>::infinity();
-    QVERIFY(!StrategyTable::fromValues(values));
-    values[12345] = std::nan("");
+    QVERIFY(StrategyTable::fromValues(values));
+    values[impossible] = 100.0;
     QVERIFY(!StrategyTable::fromValues(values));
 }
 

@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -22,6 +23,8 @@ namespace {
 // The file's parts, as the store writes them.
 constexpr int HeaderSize = 16 + 4 + 32 + 4;
 constexpr int DigestSize = 32;
+// A state the table holds a value for: every upper category used, upper total 10.
+constexpr int KnownState = 63 * StrategyTable::UpperTotals + 10;
 
 QByteArray fileBytes(const QString &fileName)
 {
@@ -41,6 +44,13 @@ void resign(QByteArray &bytes)
 {
     bytes.chop(DigestSize);
     bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256));
+}
+
+// The same values bit for bit; the upper totals no card can have are not a number in both.
+bool sameValues(const StrategyTable &a, const StrategyTable &b)
+{
+    return a.values().size() == b.values().size()
+        && std::memcmp(a.values().data(), b.values().data(), a.values().size() * sizeof(double)) == 0;
 }
 
 void setValue(QByteArray &bytes, int index, double value)
@@ -90,7 +100,7 @@ void TestStrategyCache::initTestCase()
     m_sound = fileBytes(fileName);
     const std::optional<StrategyTable> loaded = loadStrategyTable(fileName);
     QVERIFY(loaded);
-    QVERIFY(loaded->values() == m_table->values());
+    QVERIFY(sameValues(*loaded, *m_table));
 }
 
 void TestStrategyCache::stoppedBeforeDone()
@@ -130,7 +140,7 @@ void TestStrategyCache::solvesOnceThenLoads()
     QCOMPARE(store.origin(), StrategyStore::Origin::Cache);
     QCOMPARE(calls, 1);
     QCOMPARE(reports, 0);
-    QVERIFY(table->values() == m_table->values());
+    QVERIFY(sameValues(*table, *m_table));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { StrategyFileName });
 }
 
@@ -172,16 +182,20 @@ void TestStrategyCache::unsoundFilesAreNotTrusted_data()
         resign(bytes);
     });
     QTest::newRow("points out of reach") << Damage([](QByteArray &bytes) {
-        setValue(bytes, 500, 1000.0);
+        setValue(bytes, KnownState, 1000.0);
         resign(bytes);
     });
     QTest::newRow("negative points") << Damage([](QByteArray &bytes) {
-        setValue(bytes, 500, -0.5);
+        setValue(bytes, KnownState, -0.5);
+        resign(bytes);
+    });
+    QTest::newRow("a value missing") << Damage([](QByteArray &bytes) {
+        setValue(bytes, KnownState, std::nan(""));
         resign(bytes);
     });
     QTest::newRow("a set not solved") << Damage([](QByteArray &bytes) {
         for (int i = 0; i < StrategyTable::UpperTotals; ++i)
-            setValue(bytes, 64 * 100 + i, std::nan(""));
+            setValue(bytes, 100 * StrategyTable::UpperTotals + i, std::nan(""));
         resign(bytes);
     });
 }
@@ -214,7 +228,7 @@ void TestStrategyCache::unwritableFolderStillGivesTheTable()
     const std::shared_ptr<const StrategyTable> table = store.table();
     QVERIFY(table);
     QCOMPARE(store.origin(), StrategyStore::Origin::Computed);
-    QVERIFY(table->values() == m_table->values());
+    QVERIFY(sameValues(*table, *m_table));
     QCOMPARE(fileBytes(blocked), QByteArray("not a folder"));
 
     // A folder where the file should be cannot be replaced either.
