@@ -16,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <sys/resource.h>
@@ -165,6 +166,13 @@ Average play(const std::function<int(Dice5 &)> &game)
     return { mean, std::sqrt(squares / (Games - 1) / Games) };
 }
 
+double processorMilliseconds()
+{
+    timespec time {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
+}
+
 double peakMegabytes()
 {
     rusage usage {};
@@ -186,12 +194,17 @@ int main()
         options.threads = 1;
         computeStrategyTable(options);
     });
+    // On a busy machine the clock shows the other programs too; processor time does not.
+    const double processorBefore = processorMilliseconds();
+    computeStrategyTable();
+    const double processor = processorMilliseconds() - processorBefore;
     const std::vector<std::array<int, CategoryCount>> scores = rollScores();
     std::vector<double> sums(StrategyTable::StateCount);
     const double floor = bestOf(Runs, [&] { floorPass(scores, sums); });
     std::printf("whole table, every core: %.1f ms (goal %.0f ms or less)%s\n", solve, GoalMilliseconds,
         solve <= GoalMilliseconds ? "" : "  OVER GOAL");
     std::printf("whole table, one core:   %.1f ms\n", solveOneCore);
+    std::printf("whole table, processor time of all threads: %.1f ms\n", processor);
     std::printf("floor pass, every core:  %.1f ms (reads each open category's score of every state and roll; "
                 "checksum %.0f)\n",
         floor, sums[12345]);
