@@ -1,0 +1,245 @@
+#include "core/strategycache.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+using Damage = std::function<void(QByteArray &)>;
+
+Q_DECLARE_METATYPE(Damage)
+
+namespace {
+
+// The file's parts, as the store writes them.
+constexpr int HeaderSize = 16 + 4 + 32 + 4;
+constexpr int DigestSize = 32;
+// A state the table holds a value for: every upper category used, upper total 10.
+constexpr int KnownState = 63 * StrategyTable::UpperTotals + 10;
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Replaces the closing digest by one that fits the changed bytes, as a careless or
+// hostile writer could.
+void resign(QByteArray &bytes)
+{
+    bytes.chop(DigestSize);
+    bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256));
+}
+
+// The same values bit for bit; the upper totals no card can have are not a number in both.
+bool sameValues(const StrategyTable &a, const StrategyTable &b)
+{
+    return a.values().size() == b.values().size()
+        && std::memcmp(a.values().data(), b.values().data(), a.values().size() * sizeof(double)) == 0;
+}
+
+void setValue(QByteArray &bytes, int index, double value)
+{
+    qToLittleEndian(std::bit_cast<quint64>(value), bytes.data() + HeaderSize + 8 * index);
+}
+
+} // namespace
+
+class TestStrategyCache : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void stoppedBeforeDone();
+    void solvesOnceThenLoads();
+    void damagedCacheIsReplaced();
+    void unsoundFilesAreNotTrusted_data();
+    void unsoundFilesAreNotTrusted();
+    void missingFilesAreNotTables();
+    void unwritableFolderStillGivesTheTable();
+
+private:
+    // A solver that hands out the table solved once, and counts its calls.
+    StrategyStore::Solver countingSolver(int &calls) const
+    {
+        return [this, &calls](const StrategyOptions &) {
+            ++calls;
+            return std::optional<StrategyTable>(*m_table);
+        };
+    }
+
+    QTemporaryDir m_dir;
+    std::optional<StrategyTable> m_table;
+    // The file of the table as the store writes it.
+    QByteArray m_sound;
+};
+
+void TestStrategyCache::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_table = computeStrategyTable();
+    QVERIFY(m_table);
+    const QString fileName = m_dir.filePath("sound.table");
+    QVERIFY(saveStrategyTable(*m_table, fileName));
+    m_sound = fileBytes(fileName);
+    const std::optional<StrategyTable> loaded = loadStrategyTable(fileName);
+    QVERIFY(loaded);
+    QVERIFY(sameValues(*loaded, *m_table));
+}
+
+void TestStrategyCache::stoppedBeforeDone()
+{
+    // No table, nothing written, and the next call starts again.
+    StrategyStore store(m_dir.filePath("stopped"));
+    std::stop_source stop;
+    stop.request_stop();
+    QVERIFY(!store.table({}, stop.get_token()));
+    QCOMPARE(store.origin(), StrategyStore::Origin::None);
+    QVERIFY(!QFile::exists(store.fileName()));
+}
+
+void TestStrategyCache::solvesOnceThenLoads()
+{
+    const QString folder = m_dir.filePath("cache");
+    int calls = 0;
+    {
+        // Two threads ask at once: one solves, the other waits for the same table.
+        StrategyStore store(folder, countingSolver(calls));
+        std::shared_ptr<const StrategyTable> fromThread;
+        std::thread other([&] { fromThread = store.table(); });
+        const std::shared_ptr<const StrategyTable> table = store.table();
+        other.join();
+        QVERIFY(table);
+        QCOMPARE(fromThread, table);
+        QCOMPARE(store.origin(), StrategyStore::Origin::Computed);
+        QCOMPARE(store.table(), table);
+        QCOMPARE(calls, 1);
+        QCOMPARE(fileBytes(store.fileName()), m_sound);
+    }
+
+    StrategyStore store(folder, countingSolver(calls));
+    int reports = 0;
+    const std::shared_ptr<const StrategyTable> table = store.table([&](double) { ++reports; });
+    QVERIFY(table);
+    QCOMPARE(store.origin(), StrategyStore::Origin::Cache);
+    QCOMPARE(calls, 1);
+    QCOMPARE(reports, 0);
+    QVERIFY(sameValues(*table, *m_table));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { StrategyFileName });
+}
+
+void TestStrategyCache::damagedCacheIsReplaced()
+{
+    const QString folder = m_dir.filePath("damaged");
+    QVERIFY(QDir().mkpath(folder));
+    int calls = 0;
+    StrategyStore store(folder, countingSolver(calls));
+    QByteArray bytes = m_sound;
+    bytes[HeaderSize + 4321] ^= 0x01;
+    QVERIFY(writeBytes(store.fileName(), bytes));
+
+    QVERIFY(store.table());
+    QCOMPARE(store.origin(), StrategyStore::Origin::Computed);
+    QCOMPARE(calls, 1);
+    QCOMPARE(fileBytes(store.fileName()), m_sound);
+}
+
+void TestStrategyCache::unsoundFilesAreNotTrusted_data()
+{
+    QTest::addColumn<Damage>("damage");
+
+    QTest::newRow("empty") << Damage([](QByteArray &bytes) { bytes.clear(); });
+    QTest::newRow("cut short") << Damage([](QByteArray &bytes) { bytes.chop(1); });
+    QTest::newRow("one byte more") << Damage([](QByteArray &bytes) { bytes.append('\0'); });
+    QTest::newRow("a value changed") << Damage([](QByteArray &bytes) { bytes[HeaderSize + 1000] ^= 0x10; });
+    QTest::newRow("digest changed") << Damage([](QByteArray &bytes) { bytes[bytes.size() - 1] ^= 0x01; });
+    QTest::newRow("another format") << Damage([](QByteArray &bytes) {
+        bytes[16] = 2;
+        resign(bytes);
+    });
+    QTest::newRow("other rules") << Damage([](QByteArray &bytes) {
+        bytes[20] ^= 0x01;
+        resign(bytes);
+    });
+    QTest::newRow("not a file of ours") << Damage([](QByteArray &bytes) {
+        bytes.replace(0, 7, "Another");
+        resign(bytes);
+    });
+    QTest::newRow("points out of reach") << Damage([](QByteArray &bytes) {
+        setValue(bytes, KnownState, 1000.0);
+        resign(bytes);
+    });
+    QTest::newRow("negative points") << Damage([](QByteArray &bytes) {
+        setValue(bytes, KnownState, -0.5);
+        resign(bytes);
+    });
+    QTest::newRow("a value missing") << Damage([](QByteArray &bytes) {
+        setValue(bytes, KnownState, std::nan(""));
+        resign(bytes);
+    });
+    QTest::newRow("a set not solved") << Damage([](QByteArray &bytes) {
+        for (int i = 0; i < StrategyTable::UpperTotals; ++i)
+            setValue(bytes, 100 * StrategyTable::UpperTotals + i, std::nan(""));
+        resign(bytes);
+    });
+}
+
+void TestStrategyCache::unsoundFilesAreNotTrusted()
+{
+    QFETCH(Damage, damage);
+
+    const QString fileName = m_dir.filePath("damaged.table");
+    QByteArray bytes = m_sound;
+    damage(bytes);
+    QVERIFY(writeBytes(fileName, bytes));
+    QVERIFY(!loadStrategyTable(fileName));
+}
+
+void TestStrategyCache::missingFilesAreNotTables()
+{
+    QVERIFY(!loadStrategyTable(m_dir.filePath("missing.table")));
+    QVERIFY(!loadStrategyTable(m_dir.path()));
+    QVERIFY(!loadStrategyTable(QString()));
+}
+
+void TestStrategyCache::unwritableFolderStillGivesTheTable()
+{
+    // A plain file where the folder should be: nothing can be stored under it.
+    const QString blocked = m_dir.filePath("blocked");
+    QVERIFY(writeBytes(blocked, "not a folder"));
+    int calls = 0;
+    StrategyStore store(blocked + "/cache", countingSolver(calls));
+    const std::shared_ptr<const StrategyTable> table = store.table();
+    QVERIFY(table);
+    QCOMPARE(store.origin(), StrategyStore::Origin::Computed);
+    QVERIFY(sameValues(*table, *m_table));
+    QCOMPARE(fileBytes(blocked), QByteArray("not a folder"));
+
+    // A folder where the file should be cannot be replaced either.
+    const QString folder = m_dir.filePath("occupied");
+    QVERIFY(QDir().mkpath(folder + "/" + StrategyFileName));
+    StrategyStore occupied(folder, countingSolver(calls));
+    QVERIFY(occupied.table());
+    QCOMPARE(occupied.origin(), StrategyStore::Origin::Computed);
+    QVERIFY(QFileInfo(occupied.fileName()).isDir());
+    QCOMPARE(calls, 2);
+}
+
+QTEST_GUILESS_MAIN(TestStrategyCache)
+#include "tst_strategycache.moc"
