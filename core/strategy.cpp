@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int Faces = 6;
-constexpr int DiceCount = 5;
 // Every multiset of 0-5 dice ("a hold"), ordered by size, so the 252 rolls of five come last.
 constexpr int HoldCount = 462;
 constexpr int RollCount = 252;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/gamestate.h"
+#include "core/scoring.h"
 
 #include <QtGlobal>
 
@@ -152,8 +153,10 @@ class StrategyTable
 public:
     static constexpr int UpperTotals = UpperBonusThreshold + 1;
     static constexpr int StateCount = (1 << CategoryCount) * UpperTotals;
-    // Upper 5 x (1 + ... + 6), the bonus, and the best of each lower category.
-    static constexpr int MostPointsToCome = 105 + UpperBonus + 30 + 30 + 25 + 50 + 30 + 30 + 40;
+    // Upper 5 x (1 + ... + 6), the bonus, and the best of each lower category (the kinds
+    // and chance at most five sixes).
+    static constexpr int MostPointsToCome = 105 + UpperBonus + 3 * 30 + FullHouseScore + PendaroScore
+        + SmallStraightScore + LargeStraightScore;
 
     // A table with nothing solved.
     StrategyTable();
