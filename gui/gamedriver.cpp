@@ -4,6 +4,7 @@
 #include "core/highscores.h"
 #include "core/programend.h"
 #include "gui/common/modal.h"
+#include "gui/gameevents.h"
 #include "gui/results/summarywindow.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/playerlog.h"
@@ -47,12 +48,14 @@ bool playTurn(MainWindow &main)
 {
     GameState &state = game();
     QPointer<CurrentRoll> currentRoll;
-    const auto closeCurrentRoll = qScopeGuard([&currentRoll] {
+    const auto endTurn = qScopeGuard([&main, &currentRoll] {
         if (currentRoll)
             currentRoll->closeWindow();
+        emit main.events().turnEnded();
     });
     {
         RollWindow roll(main.dice(), &main);
+        emit main.events().rolling(&roll);
         if (!runModal(roll))
             return false;
         if (roll.wantsCurrentRoll())
@@ -63,6 +66,7 @@ bool playTurn(MainWindow &main)
         return false;
     }
     ScoreCard card(&main);
+    emit main.events().scoring(&card);
     return runModal(card);
 }
 
@@ -84,6 +88,7 @@ void PlayGame(MainWindow &main)
     } while (playing && state.RoundNumber < RoundsPerGame);
     if (programEnding())
         return;
+    emit main.events().gameEnded();
 
     RecordGameHighScore();
     SummaryWindow summary(&main);

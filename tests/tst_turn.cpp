@@ -2,7 +2,10 @@
 #include "core/programend.h"
 #include "gui/common/dieimage.h"
 #include "gui/gamedriver.h"
+#include "gui/gameevents.h"
 #include "gui/shell/mainwindow.h"
+#include "gui/turn/rollwindow.h"
+#include "gui/turn/scorecard.h"
 
 #include "findwindows.h"
 #include "modalpilot.h"
@@ -83,10 +86,22 @@ void TestTurn::oneTurnThroughTheWindows()
         }
     });
 
+    // Those who follow the game hear of each window before it opens, and of every roll.
+    QStringList events;
+    const GameEvents &reports = m_main->events();
+    connect(&reports, &GameEvents::rolling, this, [&](RollWindow *roll) {
+        events << QStringLiteral("rolling %1").arg(roll->isVisible());
+        connect(roll, &RollWindow::rolled, this, [&] { events << QStringLiteral("rolled %1").arg(game().RollNumber); });
+    });
+    connect(&reports, &GameEvents::scoring, this,
+        [&](ScoreCard *card) { events << QStringLiteral("scoring %1").arg(card->isVisible()); });
+    connect(&reports, &GameEvents::turnEnded, this, [&] { events << QStringLiteral("turn ended"); });
+
     game().Potential = {};
     game().CurrentPlayer = 2;
     game().RollNumber = 1;
     QVERIFY(playTurn(*m_main));
+    QCOMPARE(events, QStringList({ "rolling 0", "rolled 2", "scoring 0", "turn ended" }));
     QVERIFY(!pilot.timedOut());
     QVERIFY(!programEnding());
     QCOMPARE(pilot.seen(), QStringList({ "roll", "ScoreCard" }));

@@ -4,6 +4,7 @@
 #include "core/dicesource.h"
 #include "core/highscores.h"
 #include "gui/common/modal.h"
+#include "gui/gameevents.h"
 #include "gui/shell/introwindow.h"
 #include "gui/shell/playerlog.h"
 #include "resources/classiccolours.h"
@@ -16,6 +17,7 @@ MainWindow::MainWindow(DiceSource *dice, QWidget *parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_ownDice(dice ? nullptr : std::make_unique<TimeOfDayDice>())
     , m_dice(dice ? dice : m_ownDice.get())
+    , m_events(new GameEvents(this))
 {
     m_ui->setupUi(this);
     m_ui->mdiArea->setBackground(QColor(ClassicColours::Workspace));
@@ -40,6 +42,11 @@ QMdiArea *MainWindow::mdiArea() const
 DiceSource &MainWindow::dice() const
 {
     return *m_dice;
+}
+
+GameEvents &MainWindow::events() const
+{
+    return *m_events;
 }
 
 void MainWindow::start()

@@ -5,6 +5,7 @@
 #include <memory>
 
 class DiceSource;
+class GameEvents;
 class QMdiArea;
 
 namespace Ui {
@@ -27,6 +28,8 @@ public:
 
     QMdiArea *mdiArea() const;
     DiceSource &dice() const;
+    // Where the game reports its turns, for the windows that follow them.
+    GameEvents &events() const;
 
     // The program's start: the information window, the high score table, then this window
     // maximized with the registration window inside. Returns at once if the program ends
@@ -39,4 +42,5 @@ private:
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<DiceSource> m_ownDice;
     DiceSource *m_dice;
+    GameEvents *m_events;
 };

@@ -79,6 +79,7 @@ void RollWindow::roll_Die()
             m_die[i]->repaint();
         }
     });
+    emit rolled();
 }
 
 void RollWindow::AnalyzeRoll()

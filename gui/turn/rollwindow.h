@@ -42,6 +42,10 @@ public:
     // The pictures the five dice show now (held dice with their held picture).
     std::array<QPixmap, DiceCount> diePictures() const;
 
+signals:
+    // A roll has settled (not the first, which settles before the window opens).
+    void rolled();
+
 public slots:
     // Neither Escape nor closing from the frame may end the rolling.
     void reject() override { }
