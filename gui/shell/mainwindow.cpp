@@ -3,6 +3,7 @@
 
 #include "core/dicesource.h"
 #include "core/highscores.h"
+#include "gui/common/bestplay.h"
 #include "gui/common/modal.h"
 #include "gui/gameevents.h"
 #include "gui/shell/introwindow.h"
@@ -12,12 +13,13 @@
 #include <QMdiArea>
 #include <QScreen>
 
-MainWindow::MainWindow(DiceSource *dice, QWidget *parent)
+MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_ownDice(dice ? nullptr : std::make_unique<TimeOfDayDice>())
     , m_dice(dice ? dice : m_ownDice.get())
     , m_events(new GameEvents(this))
+    , m_options(options)
 {
     m_ui->setupUi(this);
     m_ui->mdiArea->setBackground(QColor(ClassicColours::Workspace));
@@ -47,6 +49,18 @@ DiceSource &MainWindow::dice() const
 GameEvents &MainWindow::events() const
 {
     return *m_events;
+}
+
+BestPlay &MainWindow::bestPlay()
+{
+    if (!m_bestPlay)
+        m_bestPlay = std::make_unique<BestPlay>();
+    return *m_bestPlay;
+}
+
+void MainWindow::setBestPlay(std::unique_ptr<BestPlay> bestPlay)
+{
+    m_bestPlay = std::move(bestPlay);
 }
 
 void MainWindow::start()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "gui/playoptions.h"
+
 #include <QMainWindow>
 
 #include <memory>
 
+class BestPlay;
 class DiceSource;
 class GameEvents;
 class QMdiArea;
@@ -20,7 +23,7 @@ class MainWindow : public QMainWindow
 
 public:
     // dice is where the game's dice get their numbers: the time of day when it is null.
-    explicit MainWindow(DiceSource *dice = nullptr, QWidget *parent = nullptr);
+    explicit MainWindow(DiceSource *dice = nullptr, const PlayOptions &options = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The main window that widget belongs to (itself or an ancestor), or nullptr.
@@ -30,6 +33,11 @@ public:
     DiceSource &dice() const;
     // Where the game reports its turns, for the windows that follow them.
     GameEvents &events() const;
+    const PlayOptions &options() const { return m_options; }
+    // The table of best play, for advice and computer players; made on first use.
+    BestPlay &bestPlay();
+    // Puts in another table of best play (tests use a quicker one).
+    void setBestPlay(std::unique_ptr<BestPlay> bestPlay);
 
     // The program's start: the information window, the high score table, then this window
     // maximized with the registration window inside. Returns at once if the program ends
@@ -43,4 +51,6 @@ private:
     std::unique_ptr<DiceSource> m_ownDice;
     DiceSource *m_dice;
     GameEvents *m_events;
+    PlayOptions m_options;
+    std::unique_ptr<BestPlay> m_bestPlay;
 };

@@ -1,0 +1,113 @@
+#include "gui/common/bestplay.h"
+
+#include "testgame.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+// The table of best play arrives off the windows' thread and is reported on it.
+class TestBestPlay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_game.emplace(); }
+    void cleanup() { m_game.reset(); }
+
+    void solvesOnceOffTheWindowsThread();
+    void waitingKeepsTheEventLoopRunning();
+    void droppedWhileSolving();
+
+private:
+    // A store in the test's folder whose solver works out only the last turn of a card
+    // with one category open, on the thread it is called from.
+    std::unique_ptr<StrategyStore> smallStore(std::atomic<int> &calls, std::atomic<bool> &offThread,
+        std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+
+    std::optional<TestGame> m_game;
+};
+
+std::unique_ptr<StrategyStore> TestBestPlay::smallStore(
+    std::atomic<int> &calls, std::atomic<bool> &offThread, std::chrono::milliseconds delay)
+{
+    const std::thread::id windows = std::this_thread::get_id();
+    return std::make_unique<StrategyStore>(
+        m_game->folder(), [&calls, &offThread, windows, delay](const StrategyOptions &options) {
+            ++calls;
+            offThread = std::this_thread::get_id() != windows;
+            for (int step = 0; step < 10; ++step) {
+                if (options.stop.stop_requested())
+                    return std::optional<StrategyTable>();
+                if (options.progress)
+                    options.progress(step / 10.0);
+                std::this_thread::sleep_for(delay / 10);
+            }
+            StrategyOptions small = options;
+            small.startUsed = AllCategories & ~categoryBit(lowerCategory(Chance));
+            return computeStrategyTable(small);
+        });
+}
+
+void TestBestPlay::solvesOnceOffTheWindowsThread()
+{
+    std::atomic<int> calls = 0;
+    std::atomic<bool> offThread = false;
+    BestPlay bestPlay(smallStore(calls, offThread));
+    QSignalSpy progress(&bestPlay, &BestPlay::progressed);
+    QSignalSpy ready(&bestPlay, &BestPlay::ready);
+    QVERIFY(!bestPlay.table());
+
+    bestPlay.start();
+    bestPlay.start();
+    QVERIFY(ready.wait(10000));
+    QVERIFY(bestPlay.table());
+    QVERIFY(offThread);
+    QCOMPARE(calls.load(), 1);
+    QVERIFY(progress.size() >= 10);
+    // Chance alone left: the last turn's best play is worth what five dice add up to, on average.
+    const TurnPlan plan
+        = bestPlay.table()->turnPlan({ CategorySet(AllCategories & ~categoryBit(lowerCategory(Chance))), 0, 0 });
+    QVERIFY(plan.isValid());
+    QVERIFY(plan.expectedTotal() > 17.5);
+
+    // Asked again, it has the table at once.
+    QCOMPARE(bestPlay.waitForTable(), bestPlay.table());
+    QCOMPARE(calls.load(), 1);
+}
+
+void TestBestPlay::waitingKeepsTheEventLoopRunning()
+{
+    std::atomic<int> calls = 0;
+    std::atomic<bool> offThread = false;
+    BestPlay bestPlay(smallStore(calls, offThread, std::chrono::milliseconds(200)));
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start(5);
+
+    QVERIFY(bestPlay.waitForTable());
+    QVERIFY(ticks > 0);
+    QCOMPARE(calls.load(), 1);
+}
+
+void TestBestPlay::droppedWhileSolving()
+{
+    std::atomic<int> calls = 0;
+    std::atomic<bool> offThread = false;
+    {
+        BestPlay bestPlay(smallStore(calls, offThread, std::chrono::milliseconds(5000)));
+        bestPlay.start();
+        QTest::qWait(20);
+    }
+    // The solver was stopped and nothing arrives for the object that is gone.
+    QTest::qWait(20);
+    QCOMPARE(calls.load(), 1);
+}
+
+QTEST_MAIN(TestBestPlay)
+#include "tst_bestplay.moc"
