@@ -1,8 +1,11 @@
 // Saves a picture of every window of the game into a folder, so the windows can be
-// compared by eye with their intended layout. Usage: kobrisk_snapshots <folder>
+// compared by eye with their intended layout. Usage: kobrisk_snapshots [--dark-desktop] <folder>
 //
-// The windows are filled with a sample game: three players in round 5, known dice.
+// The windows are filled with a sample game: three players in round 5, known dice. With
+// --dark-desktop the desktop's colours are dark and its font large, as a platform theme
+// may set them; the windows should look the same.
 
+#include "darkdesktop.h"
 #include "scripteddice.h"
 
 #include "core/gamestate.h"
@@ -81,13 +84,16 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     applyAppearance();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.removeAll(QStringLiteral("--dark-desktop")) > 0)
+        imitateDarkDesktop();
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: %s [--dark-desktop] <folder>\n", argv[0]);
         return 2;
     }
-    QDir folder(QString::fromLocal8Bit(argv[1]));
+    QDir folder(arguments.first());
     if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot make the folder %s\n", argv[1]);
+        std::fprintf(stderr, "cannot make the folder %s\n", qPrintable(arguments.first()));
         return 1;
     }
 
@@ -95,7 +101,7 @@ int main(int argc, char *argv[])
     sampleGame();
     ScriptedDice dice({ { 2, 5, 5, 3, 5 } });
 
-    MainWindow main(&dice);
+    MainWindow main(&dice, GamePace::instant());
     main.setGeometry(main.screen()->availableGeometry());
     main.show();
 
@@ -105,8 +111,9 @@ int main(int argc, char *argv[])
     }
 
     std::array<QPixmap, 5> pictures;
+    std::array<QString, 5> names;
     {
-        RollWindow roll(dice, &main);
+        RollWindow roll(dice, main.pace(), &main);
         // Hold the three fives, so the held faces show too.
         for (int i : { 1, 2, 4 }) {
             if (auto *die = roll.findChild<QWidget *>(QStringLiteral("die%1").arg(i)))
@@ -115,9 +122,10 @@ int main(int argc, char *argv[])
         ok &= save(roll, folder, QStringLiteral("roll"));
         roll.AnalyzeRoll();
         pictures = roll.diePictures();
+        names = roll.dieNames();
     }
 
-    CurrentRoll *current = CurrentRoll::open(main.mdiArea(), pictures);
+    CurrentRoll *current = CurrentRoll::open(main.mdiArea(), pictures, names);
     ok &= save(frameOf(*current), folder, QStringLiteral("Croll"));
 
     {

@@ -103,7 +103,7 @@ void TestRollWindow::opensWithFirstRollSettled()
     game().Held = { 1, 1, 1, 1, 1, 1 };
     game().RollNumber = 2;
 
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     QCOMPARE(roll.objectName(), QStringLiteral("roll"));
     QCOMPARE(roll.windowTitle(), QStringLiteral("Ann"));
     QCOMPARE(dice.rollsStarted(), 1);
@@ -122,7 +122,7 @@ void TestRollWindow::opensWithFirstRollSettled()
 void TestRollWindow::focusStartsOnRoll()
 {
     ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 } });
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     roll.show();
     QVERIFY(QTest::qWaitForWindowActive(&roll));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
@@ -139,7 +139,7 @@ void TestRollWindow::focusStartsOnRoll()
 void TestRollWindow::clickingDieHoldsAndFrees()
 {
     ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 } });
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
 
     QTest::mouseClick(die(&roll, 2), Qt::LeftButton);
     QCOMPARE(game().Held, (std::array<int, 6> { 0, 0, 1, 0, 0, 0 }));
@@ -173,7 +173,7 @@ void TestRollWindow::rollsFreeDiceOnly()
     QFETCH(Dice, after);
 
     ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 }, { 6, 6, 6, 6, 6 } });
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     roll.show();
     for (int i = 0; i < 5; ++i) {
         if (held[i])
@@ -221,7 +221,7 @@ void TestRollWindow::endingTheRolling()
     QFETCH(int, abandon);
 
     ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 }, { 2, 2, 4, 4, 4 }, { 6, 6, 6, 6, 1 } });
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     roll.show();
     for (int i = 0; i < rollsBefore; ++i)
         clickButton(&roll, "Command1");
@@ -247,7 +247,7 @@ void TestRollWindow::exitEndsProgramAtOnce()
             triggerAction(window, "exit");
     });
 
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     roll.exec();
     QVERIFY(!pilot.timedOut());
     QCOMPARE(ended.calls(), 1);
@@ -274,7 +274,7 @@ void TestRollWindow::viewsScoreCard()
         clickButton(window, "Command1");
     });
 
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     roll.show();
     triggerOrClick(&roll, command);
     QVERIFY(!pilot.timedOut());
@@ -292,7 +292,7 @@ void TestRollWindow::viewsHighScores()
     ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 } });
     ModalPilot pilot([](QWidget *window) { qobject_cast<QDialog *>(window)->done(QDialog::Accepted); });
 
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     roll.show();
     triggerAction(&roll, "VHS");
     QVERIFY(!pilot.timedOut());
@@ -304,7 +304,7 @@ void TestRollWindow::viewsHighScores()
 void TestRollWindow::escapeAndFrameCloseDoNothing()
 {
     ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 } });
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     QVERIFY(!(roll.windowFlags() & Qt::WindowCloseButtonHint));
     roll.show();
 

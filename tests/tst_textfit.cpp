@@ -77,7 +77,7 @@ std::unique_ptr<QWidget> TestTextFit::open(const QString &name)
     if (name == u"intro") {
         window = std::make_unique<IntroWindow>();
     } else if (name == u"roll") {
-        window = std::make_unique<RollWindow>(m_game->script({ { 6, 6, 6, 6, 6 } }), m_main.get());
+        window = std::make_unique<RollWindow>(m_game->script({ { 6, 6, 6, 6, 6 } }), GamePace::instant(), m_main.get());
     } else if (name == u"ScoreCard") {
         window = std::make_unique<ScoreCard>(m_main.get());
     } else if (name == u"summary") {

@@ -3,6 +3,7 @@
 
 #include "core/dicesource.h"
 #include "core/highscores.h"
+#include "gui/common/appearance.h"
 #include "gui/common/modal.h"
 #include "gui/shell/introwindow.h"
 #include "gui/shell/playerlog.h"
@@ -11,13 +12,16 @@
 #include <QMdiArea>
 #include <QScreen>
 
-MainWindow::MainWindow(DiceSource *dice, QWidget *parent)
+MainWindow::MainWindow(DiceSource *dice, const GamePace &pace, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_ownDice(dice ? nullptr : std::make_unique<TimeOfDayDice>())
     , m_dice(dice ? dice : m_ownDice.get())
+    , m_pace(pace)
 {
     m_ui->setupUi(this);
+    // The child windows inside take their font and colours from here.
+    keepAppearance(this);
     m_ui->mdiArea->setBackground(QColor(ClassicColours::Workspace));
 }
 

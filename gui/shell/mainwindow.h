@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/common/gamepace.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -19,7 +21,8 @@ class MainWindow : public QMainWindow
 
 public:
     // dice is where the game's dice get their numbers: the time of day when it is null.
-    explicit MainWindow(DiceSource *dice = nullptr, QWidget *parent = nullptr);
+    // pace is how fast the game goes: the game's own pace unless a test asks otherwise.
+    explicit MainWindow(DiceSource *dice = nullptr, const GamePace &pace = GamePace(), QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The main window that widget belongs to (itself or an ancestor), or nullptr.
@@ -27,6 +30,7 @@ public:
 
     QMdiArea *mdiArea() const;
     DiceSource &dice() const;
+    const GamePace &pace() const { return m_pace; }
 
     // The program's start: the information window, the high score table, then this window
     // maximized with the registration window inside. Returns at once if the program ends
@@ -39,4 +43,5 @@ private:
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<DiceSource> m_ownDice;
     DiceSource *m_dice;
+    GamePace m_pace;
 };
