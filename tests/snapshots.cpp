@@ -6,6 +6,7 @@
 // may set them; the windows should look the same.
 
 #include "darkdesktop.h"
+#include "samplegame.h"
 #include "scripteddice.h"
 
 #include "core/gamestate.h"
@@ -48,36 +49,6 @@ QWidget &frameOf(QWidget &child)
     return child;
 }
 
-void sampleGame()
-{
-    resetGame();
-    GameState &state = game();
-    state.PlayerCount = 3;
-    state.Players[1].Name = QStringLiteral("Ann");
-    state.Players[2].Name = QStringLiteral("Bert");
-    state.Players[3].Name = QStringLiteral("Carla");
-    state.CurrentPlayer = 2;
-    state.RoundNumber = 5;
-    PlayerRecord &bert = state.Players[2];
-    bert.UpperScore[2] = 9;
-    bert.UpperUsed[2] = 1;
-    bert.UpperScore[5] = 24;
-    bert.UpperUsed[5] = 1;
-    bert.LowerScore[FullHouse] = 25;
-    bert.LowerUsed[FullHouse] = 1;
-    bert.LowerScore[Chance] = 22;
-    bert.LowerUsed[Chance] = 1;
-    state.Players[1].Total = 187;
-    state.Players[2].Total = 80;
-    state.Players[3].Total = 0;
-
-    const QStringList scores { QString(), QStringLiteral(" 250"), QStringLiteral(" 175"), QStringLiteral(" 100") };
-    const QStringList names { QString(), QStringLiteral("Ann"), QStringLiteral("Carla"), QStringLiteral("Bert") };
-    state.HiScore = scores;
-    state.HiName = names;
-    state.HiCount = 3;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -98,7 +69,7 @@ int main(int argc, char *argv[])
     }
 
     bool ok = true;
-    sampleGame();
+    fillSampleGame();
     ScriptedDice dice({ { 2, 5, 5, 3, 5 } });
 
     MainWindow main(&dice, GamePace::instant());
