@@ -43,6 +43,7 @@ ScoreCard::ScoreCard(QWidget *parent)
     m_ui->Low3->setFont(boldFont());
     m_ui->Label6->setFont(boldFont());
     ignoreEscape(this);
+    returnWithOwner(this);
 
     for (int i = 0; i < UpperCategoryCount; ++i)
         connect(m_up[i], &QPushButton::clicked, this, [this, i] { chooseCategory({ Section::Upper, i }); });
