@@ -160,10 +160,10 @@ void RollWindow::toggleHold(int index)
 
 void RollWindow::keyPressEvent(QKeyEvent *event)
 {
-    // A key held down repeats; a click on a die does not.
     const int index = event->key() - Qt::Key_1;
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (index >= 0 && index < DiceCount && plain) {
+        // A key held down repeats; a click on a die does not.
         if (!event->isAutoRepeat())
             toggleHold(index);
         return;
