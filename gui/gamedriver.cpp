@@ -3,6 +3,7 @@
 #include "core/gamestate.h"
 #include "core/highscores.h"
 #include "core/programend.h"
+#include "gui/common/appearance.h"
 #include "gui/common/modal.h"
 #include "gui/gameevents.h"
 #include "gui/results/summarywindow.h"
@@ -31,6 +32,7 @@ public:
         setObjectName(QStringLiteral("playAgain"));
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
         setDefaultButton(QMessageBox::Yes);
+        keepAppearance(this);
         ignoreEscape(this);
     }
 
@@ -54,12 +56,12 @@ bool playTurn(MainWindow &main)
         emit main.events().turnEnded();
     });
     {
-        RollWindow roll(main.dice(), &main);
+        RollWindow roll(main.dice(), main.pace(), &main);
         emit main.events().rolling(&roll);
         if (!runModal(roll))
             return false;
         if (roll.wantsCurrentRoll())
-            currentRoll = CurrentRoll::open(main.mdiArea(), roll.diePictures());
+            currentRoll = CurrentRoll::open(main.mdiArea(), roll.diePictures(), roll.dieNames());
     }
     if (state.AbandonGame == 1) {
         state.AbandonGame = 0;

@@ -1,8 +1,12 @@
 // Saves a picture of every window of the game into a folder, so the windows can be
-// compared by eye with their intended layout. Usage: kobrisk_snapshots <folder>
+// compared by eye with their intended layout. Usage: kobrisk_snapshots [--dark-desktop] <folder>
 //
-// The windows are filled with a sample game: three players in round 5, known dice.
+// The windows are filled with a sample game: three players in round 5, known dice. With
+// --dark-desktop the desktop's colours are dark and its font large, as a platform theme
+// may set them; the windows should look the same.
 
+#include "darkdesktop.h"
+#include "samplegame.h"
 #include "scripteddice.h"
 
 #include "core/gamestate.h"
@@ -45,57 +49,30 @@ QWidget &frameOf(QWidget &child)
     return child;
 }
 
-void sampleGame()
-{
-    resetGame();
-    GameState &state = game();
-    state.PlayerCount = 3;
-    state.Players[1].Name = QStringLiteral("Ann");
-    state.Players[2].Name = QStringLiteral("Bert");
-    state.Players[3].Name = QStringLiteral("Carla");
-    state.CurrentPlayer = 2;
-    state.RoundNumber = 5;
-    PlayerRecord &bert = state.Players[2];
-    bert.UpperScore[2] = 9;
-    bert.UpperUsed[2] = 1;
-    bert.UpperScore[5] = 24;
-    bert.UpperUsed[5] = 1;
-    bert.LowerScore[FullHouse] = 25;
-    bert.LowerUsed[FullHouse] = 1;
-    bert.LowerScore[Chance] = 22;
-    bert.LowerUsed[Chance] = 1;
-    state.Players[1].Total = 187;
-    state.Players[2].Total = 80;
-    state.Players[3].Total = 0;
-
-    const QStringList scores { QString(), QStringLiteral(" 250"), QStringLiteral(" 175"), QStringLiteral(" 100") };
-    const QStringList names { QString(), QStringLiteral("Ann"), QStringLiteral("Carla"), QStringLiteral("Bert") };
-    state.HiScore = scores;
-    state.HiName = names;
-    state.HiCount = 3;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     applyAppearance();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.removeAll(QStringLiteral("--dark-desktop")) > 0)
+        imitateDarkDesktop();
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: %s [--dark-desktop] <folder>\n", argv[0]);
         return 2;
     }
-    QDir folder(QString::fromLocal8Bit(argv[1]));
+    QDir folder(arguments.first());
     if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot make the folder %s\n", argv[1]);
+        std::fprintf(stderr, "cannot make the folder %s\n", qPrintable(arguments.first()));
         return 1;
     }
 
     bool ok = true;
-    sampleGame();
+    fillSampleGame();
     ScriptedDice dice({ { 2, 5, 5, 3, 5 } });
 
-    MainWindow main(&dice);
+    MainWindow main(&dice, PlayOptions(), GamePace::instant());
     main.setGeometry(main.screen()->availableGeometry());
     main.show();
 
@@ -105,8 +82,9 @@ int main(int argc, char *argv[])
     }
 
     std::array<QPixmap, 5> pictures;
+    std::array<QString, 5> names;
     {
-        RollWindow roll(dice, &main);
+        RollWindow roll(dice, main.pace(), &main);
         // Hold the three fives, so the held faces show too.
         for (int i : { 1, 2, 4 }) {
             if (auto *die = roll.findChild<QWidget *>(QStringLiteral("die%1").arg(i)))
@@ -115,9 +93,10 @@ int main(int argc, char *argv[])
         ok &= save(roll, folder, QStringLiteral("roll"));
         roll.AnalyzeRoll();
         pictures = roll.diePictures();
+        names = roll.dieNames();
     }
 
-    CurrentRoll *current = CurrentRoll::open(main.mdiArea(), pictures);
+    CurrentRoll *current = CurrentRoll::open(main.mdiArea(), pictures, names);
     ok &= save(frameOf(*current), folder, QStringLiteral("Croll"));
 
     {

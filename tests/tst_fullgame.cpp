@@ -12,6 +12,7 @@
 #include "testmainwindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -143,6 +145,52 @@ void roll(QWidget *window, const Turn &turn)
         triggerAction(window, QStringLiteral("Scoreit"));
 }
 
+// Presses a key on the control of window that has the keyboard.
+void press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key, modifiers);
+}
+
+// Tabs round window to the control and presses Space on it. False when Tab never gets
+// there.
+bool tabAndPress(QWidget *window, const std::function<bool(QWidget *)> &isTarget)
+{
+    for (int tabs = 0; tabs < 30; ++tabs) {
+        if (window->focusWidget() && isTarget(window->focusWidget())) {
+            press(window, Qt::Key_Space);
+            return true;
+        }
+        press(window, Qt::Key_Tab);
+    }
+    return false;
+}
+
+bool tabAndPress(QWidget *window, const QString &objectName)
+{
+    return tabAndPress(window, [&objectName](QWidget *control) { return control->objectName() == objectName; });
+}
+
+// Plays the rolling half of a turn with the keyboard alone: die keys (the main row and the
+// keypad in turn) hold dice, Space presses "Roll", which has the keyboard, and the Options
+// menu's access keys score the dice before the third roll.
+void rollFromKeyboard(QWidget *window, const Turn &turn)
+{
+    for (int k = 1; k < turn.rolls.size(); ++k) {
+        if (k == 1) {
+            for (int i : turn.held)
+                press(window, Qt::Key(Qt::Key_1 + i), i % 2 ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+        press(window, Qt::Key_Space);
+    }
+    if (turn.rolls.size() == 3) {
+        press(window, Qt::Key_Space);
+        return;
+    }
+    press(window, Qt::Key_O, Qt::AltModifier);
+    if (QWidget *menu = QApplication::activePopupWidget())
+        QTest::keyClick(menu, Qt::Key_S);
+}
+
 // What the end of a game showed, and how the question was answered.
 struct GameEnd
 {
@@ -186,6 +234,7 @@ private slots:
 
     void wholeGame_data();
     void wholeGame();
+    void wholeGameFromTheKeyboard();
     void newGameEndsTheGame();
     void seesEntriesRecordedMeanwhile();
 
@@ -326,6 +375,56 @@ void TestFullGame::wholeGame()
         QCOMPARE(programEnd.calls(), 1);
         QVERIFY(!playerLog());
     }
+}
+
+// A player with no mouse registers, holds dice, rolls, scores every category and answers
+// the question, all with the keyboard.
+void TestFullGame::wholeGameFromTheKeyboard()
+{
+    const Plan plan = annPlan();
+    QList<ScriptedDice::Roll> script;
+    for (const Turn &turn : plan.turns)
+        script += turn.rolls;
+    ScriptedDice &dice = m_game->script(script);
+
+    ProgramEndRecorder programEnd;
+    int turn = -1;
+    QStringList missed;
+    QStringList lastCard;
+    ModalPilot pilot([&](QWidget *window) {
+        const QString name = window->objectName();
+        if (name == QLatin1String("roll")) {
+            ++turn;
+            rollFromKeyboard(window, plan.turns[turn]);
+            if (window->isVisible())
+                missed << QStringLiteral("turn %1 still rolling").arg(turn + 1);
+        } else if (name == QLatin1String("ScoreCard")) {
+            if (!tabAndPress(window, plan.turns[turn].category) || !tabAndPress(window, QStringLiteral("Command1")))
+                missed << QStringLiteral("turn %1 not scored").arg(turn + 1);
+            lastCard = QStringList { labelText(window, "Label4"), labelText(window, "Label8"),
+                labelText(window, "Label5"), labelText(window, "Label7") };
+        } else if (name == QLatin1String("summary")) {
+            if (!tabAndPress(window, QStringLiteral("Command1")))
+                missed << QStringLiteral("summary not closed");
+        } else if (auto *box = qobject_cast<QMessageBox *>(window)) {
+            const QAbstractButton *no = box->button(QMessageBox::No);
+            if (!tabAndPress(window, [no](QWidget *control) { return control == no; }))
+                missed << QStringLiteral("question not answered");
+        }
+    });
+
+    QMdiSubWindow *window = playerLog();
+    QVERIFY(window);
+    QTest::keyClicks(window->focusWidget(), QStringLiteral("Ann"));
+    QVERIFY(tabAndPress(window, QStringLiteral("Command1")));
+    QTRY_VERIFY_WITH_TIMEOUT(programEnd.calls() == 1 || pilot.timedOut(), 40000);
+    QVERIFY(!pilot.timedOut());
+    QCOMPARE(missed, QStringList());
+    QCOMPARE(turn + 1, 13);
+    QCOMPARE(dice.rollsStarted(), script.size());
+    QCOMPARE(lastCard, plan.totals);
+    QCOMPARE(game().HiName.value(1), QStringLiteral("Ann"));
+    QCOMPARE(fileContent(), QByteArray(" 1\r\n 313\r\nAnn\r\n"));
 }
 
 void TestFullGame::newGameEndsTheGame()

@@ -10,11 +10,15 @@
 #include "testmainwindow.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -42,6 +46,31 @@ void verifyDice(QWidget *window, const Dice &faces, const Flags &held)
         QCOMPARE(die(window, i)->pixmap().toImage(), facePicture(faces[i], held[i] != 0));
     }
 }
+
+// A dice source that notes when each frame of a roll begins, in milliseconds from its start.
+class TimedDice final : public DiceSource
+{
+public:
+    explicit TimedDice(DiceSource &dice)
+        : m_dice(dice)
+    {
+        m_clock.start();
+    }
+
+    void reseed() override
+    {
+        m_frameStarts.append(m_clock.nsecsElapsed() / 1e6);
+        m_dice.reseed();
+    }
+    double next() override { return m_dice.next(); }
+
+    const QList<double> &frameStarts() const { return m_frameStarts; }
+
+private:
+    DiceSource &m_dice;
+    QElapsedTimer m_clock;
+    QList<double> m_frameStarts;
+};
 
 void triggerOrClick(QWidget *window, const QString &command)
 {
@@ -73,6 +102,11 @@ private slots:
     void viewsScoreCard();
     void viewsHighScores();
     void escapeAndFrameCloseDoNothing();
+    void keysHoldAndFreeDice_data();
+    void keysHoldAndFreeDice();
+    void firstRollIsNotPaced();
+    void tumbleIsPaced();
+    void inputDuringTumbleIsDropped();
 
 private:
     std::optional<TestGame> m_game;
@@ -103,7 +137,7 @@ void TestRollWindow::opensWithFirstRollSettled()
     game().Held = { 1, 1, 1, 1, 1, 1 };
     game().RollNumber = 2;
 
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     QCOMPARE(roll.objectName(), QStringLiteral("roll"));
     QCOMPARE(roll.windowTitle(), QStringLiteral("Ann"));
     QCOMPARE(dice.rollsStarted(), 1);
@@ -122,7 +156,7 @@ void TestRollWindow::opensWithFirstRollSettled()
 void TestRollWindow::focusStartsOnRoll()
 {
     ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 } });
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     roll.show();
     QVERIFY(QTest::qWaitForWindowActive(&roll));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
@@ -139,7 +173,7 @@ void TestRollWindow::focusStartsOnRoll()
 void TestRollWindow::clickingDieHoldsAndFrees()
 {
     ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 } });
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
 
     QTest::mouseClick(die(&roll, 2), Qt::LeftButton);
     QCOMPARE(game().Held, (std::array<int, 6> { 0, 0, 1, 0, 0, 0 }));
@@ -173,7 +207,7 @@ void TestRollWindow::rollsFreeDiceOnly()
     QFETCH(Dice, after);
 
     ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 }, { 6, 6, 6, 6, 6 } });
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     roll.show();
     for (int i = 0; i < 5; ++i) {
         if (held[i])
@@ -221,7 +255,7 @@ void TestRollWindow::endingTheRolling()
     QFETCH(int, abandon);
 
     ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 }, { 2, 2, 4, 4, 4 }, { 6, 6, 6, 6, 1 } });
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     roll.show();
     for (int i = 0; i < rollsBefore; ++i)
         clickButton(&roll, "Command1");
@@ -247,7 +281,7 @@ void TestRollWindow::exitEndsProgramAtOnce()
             triggerAction(window, "exit");
     });
 
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     roll.exec();
     QVERIFY(!pilot.timedOut());
     QCOMPARE(ended.calls(), 1);
@@ -274,7 +308,7 @@ void TestRollWindow::viewsScoreCard()
         clickButton(window, "Command1");
     });
 
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     roll.show();
     triggerOrClick(&roll, command);
     QVERIFY(!pilot.timedOut());
@@ -292,7 +326,7 @@ void TestRollWindow::viewsHighScores()
     ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 } });
     ModalPilot pilot([](QWidget *window) { qobject_cast<QDialog *>(window)->done(QDialog::Accepted); });
 
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     roll.show();
     triggerAction(&roll, "VHS");
     QVERIFY(!pilot.timedOut());
@@ -304,7 +338,7 @@ void TestRollWindow::viewsHighScores()
 void TestRollWindow::escapeAndFrameCloseDoNothing()
 {
     ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 } });
-    RollWindow roll(dice);
+    RollWindow roll(dice, GamePace::instant());
     QVERIFY(!(roll.windowFlags() & Qt::WindowCloseButtonHint));
     roll.show();
 
@@ -318,6 +352,131 @@ void TestRollWindow::escapeAndFrameCloseDoNothing()
     QVERIFY(roll.isVisible());
     QCOMPARE(game().AbandonGame, 0);
     QCOMPARE(game().Potential.LowerValue[Chance], 0);
+}
+
+void TestRollWindow::keysHoldAndFreeDice_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("die"); // -1: no die
+
+    QTest::newRow("1") << int(Qt::Key_1) << int(Qt::NoModifier) << 0;
+    QTest::newRow("3") << int(Qt::Key_3) << int(Qt::NoModifier) << 2;
+    QTest::newRow("5") << int(Qt::Key_5) << int(Qt::NoModifier) << 4;
+    QTest::newRow("keypad 2") << int(Qt::Key_2) << int(Qt::KeypadModifier) << 1;
+    QTest::newRow("keypad 4") << int(Qt::Key_4) << int(Qt::KeypadModifier) << 3;
+    QTest::newRow("6: no die") << int(Qt::Key_6) << int(Qt::NoModifier) << -1;
+    QTest::newRow("0: no die") << int(Qt::Key_0) << int(Qt::NoModifier) << -1;
+    QTest::newRow("Ctrl+2: not a die key") << int(Qt::Key_2) << int(Qt::ControlModifier) << -1;
+    QTest::newRow("Shift+2: not a die key") << int(Qt::Key_2) << int(Qt::ShiftModifier) << -1;
+}
+
+// A die key does what a click on the die does: held, the die keeps its face through the
+// next roll; pressed again, it is free. The focus stays on "Roll".
+void TestRollWindow::keysHoldAndFreeDice()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, die);
+
+    ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 }, { 6, 6, 6, 6, 6 } });
+    RollWindow roll(dice, GamePace::instant());
+    roll.show();
+    QVERIFY(QTest::qWaitForWindowActive(&roll));
+    QWidget *focus = QApplication::focusWidget();
+    QCOMPARE(focus->objectName(), QStringLiteral("Command1"));
+
+    Flags held {};
+    if (die >= 0)
+        held[die] = 1;
+    QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(QApplication::focusWidget(), focus);
+    QCOMPARE(game().Held, (std::array<int, 6> { held[0], held[1], held[2], held[3], held[4], 0 }));
+    verifyDice(&roll, { 1, 2, 3, 4, 5 }, held);
+
+    clickButton(&roll, "Command1");
+    Dice after { 6, 6, 6, 6, 6 };
+    if (die >= 0)
+        after[die] = die + 1;
+    verifyDice(&roll, after, held);
+
+    QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(game().Held, (std::array<int, 6> {}));
+    verifyDice(&roll, after, {});
+}
+
+// The first roll is made before the window shows: nothing to watch, so nothing waits.
+void TestRollWindow::firstRollIsNotPaced()
+{
+    TimedDice dice(m_game->script({ { 1, 2, 3, 4, 5 } }));
+    RollWindow roll(dice, GamePace { std::chrono::milliseconds(1000) });
+    QCOMPARE(dice.frameStarts().size(), FramesPerRoll);
+    QVERIFY2(dice.frameStarts().last() - dice.frameStarts().first() < 1000,
+        qPrintable(QString::number(dice.frameStarts().last() - dice.frameStarts().first())));
+}
+
+// Ten frames, one interval apart: the roll takes at least nine intervals.
+void TestRollWindow::tumbleIsPaced()
+{
+    constexpr int interval = 25;
+    TimedDice dice(m_game->script({ { 1, 2, 3, 4, 5 }, { 6, 6, 6, 6, 6 } }));
+    RollWindow roll(dice, GamePace { std::chrono::milliseconds(interval) });
+    roll.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&roll));
+
+    QElapsedTimer clock;
+    clock.start();
+    clickButton(&roll, "Command1");
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took >= (FramesPerRoll - 1) * interval, qPrintable(QString::number(took)));
+    QCOMPARE(dice.frameStarts().size(), 2 * FramesPerRoll);
+    const double tumble = dice.frameStarts().last() - dice.frameStarts()[FramesPerRoll];
+    QVERIFY2(tumble >= (FramesPerRoll - 2) * interval, qPrintable(QString::number(tumble)));
+    verifyDice(&roll, { 6, 6, 6, 6, 6 }, {});
+}
+
+// While the dice tumble, clicks on the dice and on "Roll", die keys and the menu's keys
+// are dropped, also those that wait in the queue; a die pressed during the tumble and
+// released after it is not clicked.
+void TestRollWindow::inputDuringTumbleIsDropped()
+{
+    TimedDice dice(m_game->script({ { 1, 2, 3, 4, 5 }, { 6, 6, 6, 6, 6 }, { 3, 3, 3, 3, 3 } }));
+    RollWindow roll(dice, GamePace { std::chrono::milliseconds(30) });
+    roll.show();
+    QVERIFY(QTest::qWaitForWindowActive(&roll));
+
+    qsizetype framesWhenClicked = 0;
+    QTimer::singleShot(60, &roll, [&] {
+        framesWhenClicked = dice.frameStarts().size();
+        QTest::mouseClick(die(&roll, 0), Qt::LeftButton);
+        QTest::mouseClick(findButton(&roll, "Command1"), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        QTest::mousePress(die(&roll, 3), Qt::LeftButton);
+        const QPointF inside(5, 5);
+        for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+            QCoreApplication::postEvent(die(&roll, 4),
+                new QMouseEvent(type, inside, die(&roll, 4)->mapToGlobal(inside), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+        }
+    });
+    clickButton(&roll, "Command1");
+    QTest::mouseRelease(die(&roll, 3), Qt::LeftButton);
+    QTest::qWait(100);
+
+    QVERIFY2(framesWhenClicked > FramesPerRoll && framesWhenClicked < 2 * FramesPerRoll,
+        qPrintable(QString::number(framesWhenClicked)));
+    QCOMPARE(dice.frameStarts().size(), 2 * FramesPerRoll);
+    QCOMPARE(game().RollNumber, 2);
+    QCOMPARE(game().Held, (std::array<int, 6> {}));
+    verifyDice(&roll, { 6, 6, 6, 6, 6 }, {});
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(roll.isVisible());
+
+    // Afterwards the window takes clicks and keys again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    QTest::mouseClick(die(&roll, 0), Qt::LeftButton);
+    QCOMPARE(game().Held, (std::array<int, 6> { 1, 1, 0, 0, 0, 0 }));
 }
 
 QTEST_MAIN(TestRollWindow)

@@ -10,12 +10,14 @@ BevelPanel::BevelPanel(QWidget *parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
-    fillBackground(this, ClassicColours::Silver);
+    setColours(this, ClassicColours::Silver, ClassicColours::Black);
 }
 
 void BevelPanel::setCaption(const QString &caption)
 {
     m_caption = caption;
+    // The caption is painted, not a label of its own: a screen reader reads it here.
+    setAccessibleName(caption);
     update();
 }
 

@@ -3,10 +3,13 @@
 #include <QPalette>
 #include <QWidget>
 
-void fillBackground(QWidget *widget, QRgb colour)
+void setColours(QWidget *widget, QRgb background, QRgb text)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(colour));
+    // Only these two roles become the widget's own; it takes every other from its window.
+    QPalette palette;
+    palette.setResolveMask(0);
+    palette.setColor(QPalette::Window, QColor(background));
+    palette.setColor(QPalette::WindowText, QColor(text));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

@@ -21,8 +21,14 @@ signals:
     void clicked();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QString m_value;
+    bool m_pressed = false;
 };
+
+// What a screen reader says for die index (0-4) showing value: "Die 3: 5", and ", held"
+// after it while the die is held.
+QString dieName(int index, const QString &value, bool held);

@@ -11,3 +11,9 @@ bool runModal(QDialog &window);
 // Qt's dialogs and message boxes would otherwise take it for a cancel. Installs a filter
 // on window that swallows Escape before the window sees it.
 void ignoreEscape(QWidget *window);
+
+// A desktop may offer to minimize a window that asks for no such button, and a modal
+// window minimized on its own would leave the game stuck behind a window that takes no
+// input. The window comes back as soon as the window it opened over is shown, restored or
+// activated again. Nothing happens for a window without a parent.
+void returnWithOwner(QWidget *window);

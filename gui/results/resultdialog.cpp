@@ -1,5 +1,6 @@
 #include "gui/results/resultdialog.h"
 
+#include "gui/common/appearance.h"
 #include "gui/common/modal.h"
 
 ResultDialog::ResultDialog(QWidget *parent)
@@ -7,7 +8,9 @@ ResultDialog::ResultDialog(QWidget *parent)
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
+    keepAppearance(this);
     ignoreEscape(this);
+    returnWithOwner(this);
 }
 
 void ResultDialog::placeClientArea(const QRect &clientArea)

@@ -3,6 +3,7 @@
 
 #include "core/gamestate.h"
 #include "core/highscores.h"
+#include "gui/common/outsidetext.h"
 
 #include <QAbstractListModel>
 
@@ -52,6 +53,7 @@ ScoreListWindow::ScoreListWindow(QWidget *parent)
 {
     m_ui->setupUi(this);
     placeClientArea(QRect(224, 204, 308, 234));
+    showLinesAsTyped(m_ui->List1);
 
     SortHighScores();
     m_ui->List1->setModel(new HighScoreLines(game(), this));

@@ -3,6 +3,7 @@
 
 #include "core/gamestate.h"
 #include "core/numbertext.h"
+#include "gui/common/outsidetext.h"
 #include "gui/results/scorelistwindow.h"
 
 SummaryWindow::SummaryWindow(QWidget *parent)
@@ -11,6 +12,7 @@ SummaryWindow::SummaryWindow(QWidget *parent)
 {
     m_ui->setupUi(this);
     placeClientArea(QRect(259, 196, 320, 218));
+    showLinesAsTyped(m_ui->List1);
 
     const GameState &state = game();
     for (int i = 1; i <= state.PlayerCount; ++i) {

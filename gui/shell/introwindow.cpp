@@ -1,6 +1,8 @@
 #include "gui/shell/introwindow.h"
 #include "ui_introwindow.h"
 
+#include "gui/common/appearance.h"
+#include "gui/common/colours.h"
 #include "gui/common/modal.h"
 #include "resources/classiccolours.h"
 #include "version.h"
@@ -14,9 +16,8 @@ IntroWindow::IntroWindow(QWidget *parent)
     setGeometry(QRect(QPoint(294, 200), size()));
     setFixedSize(size());
 
-    QPalette panel = m_ui->SSPanel1->palette();
-    panel.setColor(QPalette::Window, QColor(ClassicColours::Silver));
-    m_ui->SSPanel1->setPalette(panel);
+    keepAppearance(this);
+    setColours(m_ui->SSPanel1, ClassicColours::Silver, ClassicColours::Black);
     m_ui->caption->setForegroundRole(QPalette::ButtonText);
 
     m_ui->Label2->setText(QStringLiteral("Version ") + QString::number(KOBRISK_VERSION_MAJOR) + QLatin1Char('.')

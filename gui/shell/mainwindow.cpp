@@ -4,6 +4,7 @@
 #include "core/dicesource.h"
 #include "core/highscores.h"
 #include "gui/common/bestplay.h"
+#include "gui/common/appearance.h"
 #include "gui/common/modal.h"
 #include "gui/gameevents.h"
 #include "gui/shell/introwindow.h"
@@ -13,15 +14,18 @@
 #include <QMdiArea>
 #include <QScreen>
 
-MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, QWidget *parent)
+MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GamePace &pace, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_ownDice(dice ? nullptr : std::make_unique<TimeOfDayDice>())
     , m_dice(dice ? dice : m_ownDice.get())
     , m_events(new GameEvents(this))
     , m_options(options)
+    , m_pace(pace)
 {
     m_ui->setupUi(this);
+    // The child windows inside take their font and colours from here.
+    keepAppearance(this);
     m_ui->mdiArea->setBackground(QColor(ClassicColours::Workspace));
 }
 

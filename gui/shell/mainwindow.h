@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/common/gamepace.h"
 #include "gui/playoptions.h"
 
 #include <QMainWindow>
@@ -22,8 +23,10 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    // dice is where the game's dice get their numbers: the time of day when it is null.
-    explicit MainWindow(DiceSource *dice = nullptr, const PlayOptions &options = {}, QWidget *parent = nullptr);
+    // dice is where the game's dice get their numbers: the time of day when it is null;
+    // pace is how fast the game goes: the game's own pace unless a test asks otherwise.
+    explicit MainWindow(DiceSource *dice = nullptr, const PlayOptions &options = {}, const GamePace &pace = GamePace(),
+        QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The main window that widget belongs to (itself or an ancestor), or nullptr.
@@ -38,6 +41,7 @@ public:
     BestPlay &bestPlay();
     // Puts in another table of best play (tests use a quicker one).
     void setBestPlay(std::unique_ptr<BestPlay> bestPlay);
+    const GamePace &pace() const { return m_pace; }
 
     // The program's start: the information window, the high score table, then this window
     // maximized with the registration window inside. Returns at once if the program ends
@@ -53,4 +57,5 @@ private:
     GameEvents *m_events;
     PlayOptions m_options;
     std::unique_ptr<BestPlay> m_bestPlay;
+    GamePace m_pace;
 };

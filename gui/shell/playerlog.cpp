@@ -3,6 +3,7 @@
 
 #include "core/gamestate.h"
 #include "core/numbertext.h"
+#include "gui/common/appearance.h"
 #include "gui/gamedriver.h"
 #include "gui/shell/mainwindow.h"
 
@@ -24,6 +25,8 @@ PlayerLogWindow::PlayerLogWindow(MainWindow &main)
     setObjectName(QStringLiteral("PlayerLog"));
     setWindowTitle(QStringLiteral("Game Players"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The frame draws its title bar itself, in the font and colours it was given.
+    keepAppearance(this);
 
     // The frame's size is known once the window is in the area.
     QMdiArea *area = main.mdiArea();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -22,14 +23,16 @@ class CurrentRoll : public QWidget
 public:
     ~CurrentRoll() override;
 
-    // Opens the window in the client area with the given die pictures (die 0 first).
-    static CurrentRoll *open(QMdiArea *area, const std::array<QPixmap, 5> &pictures);
+    // Opens the window in the client area with the given die pictures (die 0 first), and
+    // the names a screen reader says for them.
+    static CurrentRoll *open(
+        QMdiArea *area, const std::array<QPixmap, 5> &pictures, const std::array<QString, 5> &names);
 
     // Closes the window with its frame.
     void closeWindow();
 
 private:
-    explicit CurrentRoll(const std::array<QPixmap, 5> &pictures);
+    CurrentRoll(const std::array<QPixmap, 5> &pictures, const std::array<QString, 5> &names);
 
     std::unique_ptr<Ui::CurrentRoll> m_ui;
 };

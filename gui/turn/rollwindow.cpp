@@ -5,17 +5,23 @@
 #include "core/numbertext.h"
 #include "core/programend.h"
 #include "core/rollanalysis.h"
+#include "gui/common/appearance.h"
+#include "gui/common/dieimage.h"
+#include "gui/common/framepacer.h"
 #include "gui/common/modal.h"
+#include "gui/common/outsidetext.h"
 #include "gui/results/scorelistwindow.h"
 #include "gui/turn/scorecard.h"
 #include "resources/classiccolours.h"
 
+#include <QKeyEvent>
 #include <QScreen>
 
-RollWindow::RollWindow(DiceSource &dice, QWidget *parent)
+RollWindow::RollWindow(DiceSource &dice, const GamePace &pace, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_ui(std::make_unique<Ui::RollWindow>())
     , m_dice(dice)
+    , m_pace(pace)
 {
     m_ui->setupUi(this);
     m_die = { m_ui->die0, m_ui->die1, m_ui->die2, m_ui->die3, m_ui->die4 };
@@ -24,14 +30,13 @@ RollWindow::RollWindow(DiceSource &dice, QWidget *parent)
         m_heldFaces[face] = QPixmap(QStringLiteral(":/pictures/rolldn%1.png").arg(face));
     }
     m_ui->Filemenu->insertSeparator(m_ui->exit)->setObjectName(QStringLiteral("sep1"));
+    keepAppearance(this, ClassicColours::Silver);
+    returnWithOwner(this);
 
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(ClassicColours::Silver));
-    colours.setColor(QPalette::WindowText, QColor(ClassicColours::Black));
-    setPalette(colours);
-
-    for (int i = 0; i < DiceCount; ++i)
+    for (int i = 0; i < DiceCount; ++i) {
         connect(m_die[i], &DieImage::clicked, this, [this, i] { toggleHold(i); });
+        m_die[i]->setAccessibleDescription(QStringLiteral("Click it or press %1 to hold or free it").arg(i + 1));
+    }
     connect(m_ui->Command1, &QPushButton::clicked, this, [this] { rollAgain(true); });
     connect(m_ui->rolldie, &QAction::triggered, this, [this] { rollAgain(false); });
     connect(m_ui->Scoreit, &QAction::triggered, this, [this] { score(true); });
@@ -50,7 +55,7 @@ RollWindow::RollWindow(DiceSource &dice, QWidget *parent)
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
     const GameState &state = game();
-    setWindowTitle(state.Players[state.CurrentPlayer].Name);
+    setWindowTitle(captionText(state.Players[state.CurrentPlayer].Name));
     m_ui->RoundProgress->setValue(progressPercent(state.RoundNumber, RoundsPerGame));
     m_ui->Command1->setFocus();
     NewRoll();
@@ -71,14 +76,22 @@ void RollWindow::roll_Die()
     m_ui->RollProgress->setValue(progressPercent(state.RollNumber, RollsPerTurn));
     m_ui->Label1->setText(rollLine(state.RollNumber, state.RoundNumber));
 
-    rollFreeDice(m_dice, state.Held, shownFaces(), [this, &state](const DiceFaces &faces) {
+    // The frames follow one another at the game's pace, so the player sees the dice tumble;
+    // meanwhile nothing the player does counts. The first roll happens before the window
+    // shows, where there is nothing to see.
+    FramePacer pacer(isVisible() ? m_pace.frameInterval : std::chrono::milliseconds(0));
+    int framesShown = 0;
+    rollFreeDice(m_dice, state.Held, shownFaces(), [this, &state, &pacer, &framesShown](const DiceFaces &faces) {
         for (int i = 0; i < DiceCount; ++i) {
             if (state.Held[i] != 0)
                 continue;
             showFace(i, faces[i]);
             m_die[i]->repaint();
         }
+        if (++framesShown < FramesPerRoll)
+            pacer.waitForNextFrame();
     });
+    describeRoll();
     emit rolled();
 }
 
@@ -96,6 +109,29 @@ std::array<QPixmap, DiceCount> RollWindow::diePictures() const
     for (int i = 0; i < DiceCount; ++i)
         pictures[i] = m_die[i]->pixmap();
     return pictures;
+}
+
+std::array<QString, DiceCount> RollWindow::dieNames() const
+{
+    std::array<QString, DiceCount> names;
+    for (int i = 0; i < DiceCount; ++i)
+        names[i] = dieName(i, m_die[i]->value(), game().Held[i] != 0);
+    return names;
+}
+
+// What a screen reader says for the dice, the roll line and the two bars; the pictures
+// and the blanks of the roll line say nothing by themselves.
+void RollWindow::describeRoll()
+{
+    const GameState &state = game();
+    const std::array<QString, DiceCount> names = dieNames();
+    for (int i = 0; i < DiceCount; ++i)
+        m_die[i]->setAccessibleName(names[i]);
+    const QString roll = QStringLiteral("Roll %1 of %2").arg(state.RollNumber).arg(RollsPerTurn);
+    const QString round = QStringLiteral("Round %1 of %2").arg(state.RoundNumber).arg(RoundsPerGame);
+    m_ui->RollProgress->setAccessibleName(roll);
+    m_ui->RoundProgress->setAccessibleName(round);
+    m_ui->Label1->setAccessibleName(roll + QStringLiteral(", ") + round.toLower());
 }
 
 // The faces the dice show, as their value texts say.
@@ -120,6 +156,20 @@ void RollWindow::toggleHold(int index)
     int &held = game().Held[index];
     held = held != 0 ? 0 : 1;
     m_die[index]->setPixmap(held != 0 ? m_heldFaces[face] : m_plainFaces[face]);
+    m_die[index]->setAccessibleName(dieName(index, m_die[index]->value(), held != 0));
+}
+
+void RollWindow::keyPressEvent(QKeyEvent *event)
+{
+    const int index = event->key() - Qt::Key_1;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (index >= 0 && index < DiceCount && plain) {
+        // A key held down repeats; a click on a die does not.
+        if (!event->isAutoRepeat())
+            toggleHold(index);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // The Roll button and the "Roll Die" command: roll the free dice again, or after the

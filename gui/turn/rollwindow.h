@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/rolling.h"
+#include "gui/common/gamepace.h"
 
 #include <QDialog>
 #include <QPixmap>
@@ -20,14 +21,16 @@ class RollWindow;
 // three rolls. Asking to score analyses the dice into Potential and closes the window;
 // "New Game" closes it asking the game driver to end the game.
 //
-// The window has no close box: only its commands close it.
+// The window has no close box: only its commands close it. It is the one window that
+// handles keys of its own: 1 to 5 (on the main row or the keypad) hold or free a die as a
+// click on it does, so that a player without a mouse can hold dice too.
 class RollWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    // The dice get their numbers from dice.
-    explicit RollWindow(DiceSource &dice, QWidget *parent = nullptr);
+    // The dice get their numbers from dice; pace says how fast they tumble.
+    RollWindow(DiceSource &dice, const GamePace &pace, QWidget *parent = nullptr);
     ~RollWindow() override;
 
     // Starts the turn's rolling: roll 1 with every die free.
@@ -41,6 +44,8 @@ public:
     bool wantsCurrentRoll() const { return m_wantsCurrentRoll; }
     // The pictures the five dice show now (held dice with their held picture).
     std::array<QPixmap, DiceCount> diePictures() const;
+    // What a screen reader says for each die now, for example "Die 3: 5, held".
+    std::array<QString, DiceCount> dieNames() const;
 
 signals:
     // A roll has settled (not the first, which settles before the window opens).
@@ -50,10 +55,14 @@ public slots:
     // Neither Escape nor closing from the frame may end the rolling.
     void reject() override { }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     DiceFaces shownFaces() const;
     void showFace(int index, int face);
     void toggleHold(int index);
+    void describeRoll();
     void rollAgain(bool showCurrentRoll);
     void score(bool showCurrentRoll);
     void viewScoreCard();
@@ -62,6 +71,7 @@ private:
 
     std::unique_ptr<Ui::RollWindow> m_ui;
     DiceSource &m_dice;
+    GamePace m_pace;
     std::array<DieImage *, DiceCount> m_die {};
     // The die faces by value (index 1-6): plain, and held.
     std::array<QPixmap, 7> m_plainFaces;

@@ -6,10 +6,20 @@
 #include "gui/common/appearance.h"
 #include "gui/common/colours.h"
 #include "gui/common/modal.h"
+#include "gui/common/outsidetext.h"
 #include "gui/shell/mainwindow.h"
 #include "resources/classiccolours.h"
 
 #include <QMdiArea>
+
+namespace {
+
+QString openOrUsed(const PlayerRecord &player, Category category)
+{
+    return isCategoryOpen(player, category) ? QStringLiteral("open") : QStringLiteral("used");
+}
+
+} // namespace
 
 ScoreCard::ScoreCard(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -23,16 +33,17 @@ ScoreCard::ScoreCard(QWidget *parent)
     m_upper = { m_ui->Upper0, m_ui->Upper1, m_ui->Upper2, m_ui->Upper3, m_ui->Upper4, m_ui->Upper5 };
     m_lower = { m_ui->lower0, m_ui->lower1, m_ui->lower2, m_ui->lower3, m_ui->lower4, m_ui->lower5, m_ui->lower6 };
 
-    fillBackground(this, Silver);
+    keepAppearance(this, Silver);
     for (QLabel *label : { m_ui->Label1, m_ui->Label4, m_ui->Label5, m_ui->Label7, m_ui->Label8 })
-        fillBackground(label, White);
+        setColours(label, White, Black);
     for (QLabel *label : m_upper)
-        fillBackground(label, White);
+        setColours(label, White, Black);
     for (QLabel *label : m_lower)
-        fillBackground(label, White);
+        setColours(label, White, Black);
     m_ui->Low3->setFont(boldFont());
     m_ui->Label6->setFont(boldFont());
     ignoreEscape(this);
+    returnWithOwner(this);
 
     for (int i = 0; i < UpperCategoryCount; ++i)
         connect(m_up[i], &QPushButton::clicked, this, [this, i] { chooseCategory({ Section::Upper, i }); });
@@ -52,9 +63,9 @@ ScoreCard::ScoreCard(QWidget *parent)
     if (game().ViewOnly != 0) {
         DisableButtons();
         for (int i = 0; i < UpperCategoryCount; ++i)
-            fillBackground(m_upper[i], isCategoryOpen(player, { Section::Upper, i }) ? Silver : UsedCategory);
+            setColours(m_upper[i], isCategoryOpen(player, { Section::Upper, i }) ? Silver : UsedCategory, Black);
         for (int i = 0; i < LowerCategoryCount; ++i)
-            fillBackground(m_lower[i], isCategoryOpen(player, { Section::Lower, i }) ? Silver : UsedCategory);
+            setColours(m_lower[i], isCategoryOpen(player, { Section::Lower, i }) ? Silver : UsedCategory, Black);
     } else {
         m_ui->Command1->setEnabled(false);
         for (int i = 0; i < UpperCategoryCount; ++i)
@@ -69,7 +80,7 @@ ScoreCard::~ScoreCard() = default;
 void ScoreCard::FillScores()
 {
     const PlayerRecord &player = game().Players[game().CurrentPlayer];
-    m_ui->Label1->setText(player.Name);
+    m_ui->Label1->setText(oneLine(player.Name));
     for (int i = 0; i < UpperCategoryCount; ++i)
         m_upper[i]->setText(NumberText(player.UpperScore[i]));
     for (int i = 0; i < LowerCategoryCount; ++i)
@@ -94,6 +105,32 @@ void ScoreCard::Total_Scores()
     m_ui->Label5->setText(NumberText(totals.lower));
     m_ui->Label7->setText(NumberText(totals.grand));
     game().Players[game().CurrentPlayer].Total = roundToInteger(totals.grand);
+    describeScores();
+}
+
+// What a screen reader says for each box: the caption beside it and the value it shows,
+// for a category also whether it is still open.
+void ScoreCard::describeScores()
+{
+    const auto describe = [](QLabel *box, QString caption) {
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        box->setAccessibleName(caption + QStringLiteral(": ") + box->text().trimmed());
+    };
+    const PlayerRecord &player = game().Players[game().CurrentPlayer];
+    for (int i = 0; i < UpperCategoryCount; ++i) {
+        describe(m_upper[i], m_up[i]->text());
+        m_upper[i]->setAccessibleDescription(openOrUsed(player, { Section::Upper, i }));
+    }
+    for (int i = 0; i < LowerCategoryCount; ++i) {
+        describe(m_lower[i], m_low[i]->text());
+        m_lower[i]->setAccessibleDescription(openOrUsed(player, { Section::Lower, i }));
+    }
+    describe(m_ui->Label1, m_ui->Frame3->title());
+    describe(m_ui->Label8, m_ui->Label9->text());
+    describe(m_ui->Label4, m_ui->Label3->text());
+    describe(m_ui->Label5, m_ui->Label2->text());
+    describe(m_ui->Label7, m_ui->Label6->text());
 }
 
 void ScoreCard::DisableButtons()

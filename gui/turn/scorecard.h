@@ -41,6 +41,7 @@ public slots:
 
 private:
     void chooseCategory(Category category);
+    void describeScores();
 
     std::unique_ptr<Ui::ScoreCard> m_ui;
     std::array<QPushButton *, UpperCategoryCount> m_up {};

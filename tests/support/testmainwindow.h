@@ -7,5 +7,6 @@
 class DiceSource;
 
 // A main window of a known size, shown, for the windows that place themselves in its
-// client area; its game rolls with dice. The program's appearance is applied first.
+// client area; its game rolls with dice and waits for nothing. The program's appearance is
+// applied first.
 std::unique_ptr<MainWindow> showTestMainWindow(DiceSource &dice);

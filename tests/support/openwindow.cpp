@@ -1,0 +1,53 @@
+#include "openwindow.h"
+
+#include "findwindows.h"
+#include "modalpilot.h"
+
+#include "core/gamestate.h"
+#include "gui/results/scorelistwindow.h"
+#include "gui/results/summarywindow.h"
+#include "gui/shell/introwindow.h"
+#include "gui/shell/mainwindow.h"
+#include "gui/shell/playerlog.h"
+#include "gui/turn/currentroll.h"
+#include "gui/turn/rollwindow.h"
+#include "gui/turn/scorecard.h"
+
+#include <QMdiSubWindow>
+
+QStringList openableWindows()
+{
+    return { QStringLiteral("intro"), QStringLiteral("roll"), QStringLiteral("ScoreCard"), QStringLiteral("PlayerLog"),
+        QStringLiteral("Croll"), QStringLiteral("summary"), QStringLiteral("scorelist") };
+}
+
+std::unique_ptr<QWidget> openWindow(const QString &name, MainWindow &main, DiceSource &dice)
+{
+    std::unique_ptr<QWidget> window;
+    if (name == u"intro") {
+        window = std::make_unique<IntroWindow>();
+    } else if (name == u"roll") {
+        window = std::make_unique<RollWindow>(dice, GamePace::instant(), &main);
+    } else if (name == u"ScoreCard") {
+        window = std::make_unique<ScoreCard>(&main);
+    } else if (name == u"summary") {
+        window = std::make_unique<SummaryWindow>(&main);
+    } else if (name == u"scorelist") {
+        window = std::make_unique<ScoreListWindow>(&main);
+    } else if (name == u"Croll") {
+        const RollWindow roll(dice, GamePace::instant(), &main);
+        CurrentRoll *current = CurrentRoll::open(main.mdiArea(), roll.diePictures(), roll.dieNames());
+        window.reset(current->parentWidget());
+    } else if (name == u"PlayerLog") {
+        openPlayerLog(main);
+        QMdiSubWindow *playerLog = subWindow(main, QStringLiteral("PlayerLog"));
+        if (!playerLog)
+            return nullptr;
+        for (int i = 1; i < MaxPlayers; ++i)
+            clickButton(playerLog, QStringLiteral("Command2"));
+        window.reset(playerLog);
+    }
+    if (window)
+        window->show();
+    return window;
+}

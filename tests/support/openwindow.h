@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class DiceSource;
+class MainWindow;
+class QWidget;
+
+// The object names of the windows openWindow() opens: intro, roll, ScoreCard, PlayerLog,
+// Croll, summary and scorelist.
+QStringList openableWindows();
+
+// Opens the window by its object name over main, as the game would, with the program's
+// state as it stands, and shows it. The roll window rolls with dice and waits for nothing;
+// a child window is returned as its frame. The registration window is asked for its
+// tenth player, where its prompt is longest. Returns nullptr for an unknown name.
+std::unique_ptr<QWidget> openWindow(const QString &name, MainWindow &main, DiceSource &dice);
