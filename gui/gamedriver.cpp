@@ -3,6 +3,7 @@
 #include "core/gamestate.h"
 #include "core/programend.h"
 #include "core/highscores.h"
+#include "gui/results/highscoresaveprompts.h"
 #include "gui/results/summarywindow.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/common/noescape.h"
@@ -75,7 +76,12 @@ void PlayGame()
     if (programEnding())
         return;
 
-    RecordGameHighScore();
+    {
+        HighScoreSavePrompts prompts(parent);
+        RecordGameHighScore(prompts);
+    }
+    if (programEnding())
+        return;
     {
         SummaryWindow summary(parent);
         summary.exec();

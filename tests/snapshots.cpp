@@ -68,11 +68,10 @@ void sampleGame()
     state.Players[2].Total = 80;
     state.Players[3].Total = 0;
 
-    const QStringList scores { QString(), QStringLiteral(" 250"), QStringLiteral(" 175"), QStringLiteral(" 100") };
-    const QStringList names { QString(), QStringLiteral("Ann"), QStringLiteral("Carla"), QStringLiteral("Bert") };
-    state.HiScore = scores;
-    state.HiName = names;
-    state.HiCount = 3;
+    state.HighScores = HighScoreTable();
+    state.HighScores.append(250, QStringLiteral("Ann"));
+    state.HighScores.append(175, QStringLiteral("Carla"));
+    state.HighScores.append(100, QStringLiteral("Bert"));
 }
 
 } // namespace

@@ -397,7 +397,7 @@ void TestFullGame::seesEntriesRecordedMeanwhile()
 {
     // The table was read at start-up, when there was no file; then another copy of the
     // program finished a game.
-    QCOMPARE(game().HiCount, 0);
+    QCOMPARE(game().HighScores.count(), 0);
     {
         QFile file(HighScoreFileName);
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -123,13 +123,12 @@ void TestNumberText::freshStateHasEmptyCards()
     game().PlayerCount = 3;
     game().Players[2].Name = QStringLiteral("Ann");
     game().Players[2].LowerUsed[3] = 1;
-    game().HiCount = 4;
+    game().HighScores.append(250, QStringLiteral("Ann"));
     resetGame();
 
     const GameState &state = game();
     QCOMPARE(state.PlayerCount, 0);
-    QCOMPARE(state.HiCount, 0);
-    QCOMPARE(state.HiScore.size(), 1);
+    QCOMPARE(state.HighScores.count(), 0);
     for (const PlayerRecord &player : state.Players) {
         QVERIFY(player.Name.isEmpty());
         QCOMPARE(player.Total, 0);
