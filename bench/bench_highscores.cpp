@@ -160,16 +160,19 @@ bool measure(int entries, const QString &folder)
     qsizetype lines = 0;
     const double readTime = bestOf(Runs, [&] { lines = readFloor(HighScoreFileName); });
     const double writeTime = bestOf(Runs, [&] { writeFile(QStringLiteral("floor.dat"), inOrder); });
-    const double loadInOrder = bestOf(Runs, [] { LoadHighScores(); }, [] { resetGame(); });
+    const double loadInOrder = bestOf(
+        Runs, [] { LoadHighScores(); }, [] { resetGame(); });
     const bool loadedAll = game().HighScores.count() == entries;
     NoPrompts prompts;
     game().PlayerCount = 1;
     game().Players[1] = PlayerRecord { QStringLiteral("Ann"), {}, {}, {}, {}, 187 };
     // Game after game: each starts by loading the table, unchanged since the last was recorded.
-    const double record = bestOf(Runs, [&] { RecordGameHighScore(prompts); }, [] { LoadHighScores(); });
+    const double record = bestOf(
+        Runs, [&] { RecordGameHighScore(prompts); }, [] { LoadHighScores(); });
 
     QDir::setCurrent(randomFolder);
-    const double loadRandom = bestOf(Runs, [] { LoadHighScores(); }, [] { resetGame(); });
+    const double loadRandom = bestOf(
+        Runs, [] { LoadHighScores(); }, [] { resetGame(); });
     const bool loadedRandom = game().HighScores.count() == entries;
     resetGame();
 

@@ -88,7 +88,7 @@ HighScoreTable readTable(const FileState &state)
 // it (sorted, as a load would), read again otherwise.
 void bringUpToDate(HighScoreTable &table, const FileState &state)
 {
-    if (!matches(table, state))
+    if (table.isDeferred() || !matches(table, state))
         table = readTable(state);
     else if (table.isComplete())
         table.sort();
@@ -103,7 +103,8 @@ std::optional<QString> unusable(const FileState &state)
     case FileKind::Folder:
         return QStringLiteral("There is a folder of that name where the file should be.");
     case FileKind::Other:
-        return QStringLiteral("It is not an ordinary file but a pipe, a device or the like, which the game does not use.");
+        return QStringLiteral(
+            "It is not an ordinary file but a pipe, a device or the like, which the game does not use.");
     case FileKind::Unknown:
         break;
     }
@@ -175,7 +176,8 @@ std::optional<QString> keepCopy()
 {
     const QString numbered = HighScoreBackupFileName + u'.';
     qint64 highest = 0;
-    const QStringList names = QDir().entryList({ HighScoreBackupFileName + u'*' }, QDir::AllEntries | QDir::Hidden | QDir::System);
+    const QStringList names
+        = QDir().entryList({ HighScoreBackupFileName + u'*' }, QDir::AllEntries | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (name == HighScoreBackupFileName) {
             highest = std::max<qint64>(highest, 1);
@@ -219,8 +221,8 @@ std::optional<HighScoreSaveError> saveEntry(int score, const QString &name, High
 
     if (table.losesFileContent()) {
         if (const auto reason = keepCopy()) {
-            return failure(QStringLiteral("The file holds text that this save would not keep, and no copy of it "
-                                          "could be made: %1.")
+            return failure(QStringLiteral("The file holds entries or text that this save would not keep as they "
+                                          "are, and no copy of it could be made: %1.")
                                .arg(*reason));
         }
     }
@@ -243,7 +245,19 @@ std::optional<HighScoreSaveError> saveEntry(int score, const QString &name, High
 
 void LoadHighScores()
 {
-    bringUpToDate(game().HighScores, inspect());
+    HighScoreTable &table = game().HighScores;
+    // A table not read yet will be read from the file as it is when the table is used.
+    if (table.isDeferred())
+        return;
+    const FileState state = inspect();
+    if (matches(table, state)) {
+        if (table.isComplete())
+            table.sort();
+        return;
+    }
+    // Read when first used: start-up and the start of a game need not wait for a large
+    // table nobody looks at yet.
+    table = HighScoreTable::deferred([] { return readTable(inspect()); });
 }
 
 void SortHighScores()

@@ -61,7 +61,8 @@ public:
 };
 
 // Replaces the table by the file's content and sorts it. When the file has not changed
-// since this copy of the program last read or wrote it, the table is kept as it is.
+// since this copy of the program last read or wrote it, the table is kept as it is;
+// otherwise the file is read when the table is first used, as the file is then.
 void LoadHighScores();
 
 // Sorts the table, highest score first; equal scores keep their order.

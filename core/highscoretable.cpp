@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -104,50 +105,57 @@ QString fromUtf8Line(QByteArrayView bytes)
 
 } // namespace
 
+struct HighScoreTable::Pending
+{
+    std::function<HighScoreTable()> read;
+    // What read gave, for the copies that are used later.
+    std::optional<Data> data;
+};
+
 HighScoreTable HighScoreTable::fromFile(QByteArray bytes, const FileStamp &source)
 {
     if (bytes.size() > LargestFileSize)
         return unreadable();
 
     HighScoreTable table;
-    table.m_source = source;
-    table.m_bytes = std::move(bytes);
-    const QByteArrayView all(table.m_bytes);
+    table.m_data.source = source;
+    table.m_data.bytes = std::move(bytes);
+    const QByteArrayView all(table.m_data.bytes);
     const qsizetype start = all.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
     const QByteArrayView body = all.sliced(start);
     if (!body.contains('\n')) {
         if (const qsizetype cr = body.indexOf('\r'); cr >= 0) {
-            table.m_lineEnd = '\r';
+            table.m_data.lineEnd = '\r';
             // A reader that splits lines at LF only, as earlier versions did, sees one line
             // where this one sees several.
-            table.m_losesFileContent = !isBlank(body.sliced(cr));
+            table.m_data.losesFileContent = !isBlank(body.sliced(cr));
         }
     }
 
     if (body.isEmpty()) {
-        table.m_bytes.clear();
+        table.m_data.bytes.clear();
         return table;
     }
     const Line countLine = table.lineAt(start);
     const QByteArrayView countText = table.content(countLine);
     const NumberReading reading = readNumber(countText);
     if (!reading.found) {
-        table.m_losesFileContent = !isBlank(body);
-        table.m_bytes.clear();
+        table.m_data.losesFileContent = !isBlank(body);
+        table.m_data.bytes.clear();
         return table;
     }
     if (!isBlank(countText.sliced(reading.length)))
-        table.m_losesFileContent = true;
+        table.m_data.losesFileContent = true;
     const int count = roundToInteger(reading.value);
     if (count < 0) {
         if (!isBlank(all.sliced(countLine.next)))
-            table.m_losesFileContent = true;
-        table.m_bytes.clear();
+            table.m_data.losesFileContent = true;
+        table.m_data.bytes.clear();
         return table;
     }
 
     table.readEntries(start, countLine.next, count);
-    if (table.m_complete)
+    if (table.m_data.complete)
         table.sort();
     return table;
 }
@@ -155,19 +163,63 @@ HighScoreTable HighScoreTable::fromFile(QByteArray bytes, const FileStamp &sourc
 HighScoreTable HighScoreTable::unreadable()
 {
     HighScoreTable table;
-    table.m_losesFileContent = true;
+    table.m_data.losesFileContent = true;
     return table;
+}
+
+HighScoreTable HighScoreTable::deferred(std::function<HighScoreTable()> read)
+{
+    HighScoreTable table;
+    table.m_pending = std::make_shared<Pending>(Pending { std::move(read), std::nullopt });
+    return table;
+}
+
+void HighScoreTable::settle() const
+{
+    if (!m_pending)
+        return;
+    if (!m_pending->data) {
+        HighScoreTable table = m_pending->read();
+        table.settle();
+        m_pending->data = std::move(table.m_data);
+    }
+    m_data = *m_pending->data;
+    m_pending.reset();
+}
+
+int HighScoreTable::count() const
+{
+    settle();
+    return int(m_data.entries.size());
+}
+
+bool HighScoreTable::losesFileContent() const
+{
+    settle();
+    return m_data.losesFileContent;
+}
+
+bool HighScoreTable::isComplete() const
+{
+    settle();
+    return m_data.complete;
+}
+
+const FileStamp &HighScoreTable::source() const
+{
+    settle();
+    return m_data.source;
 }
 
 void HighScoreTable::readEntries(qsizetype bodyStart, qsizetype from, int count)
 {
-    const char end = m_lineEnd;
-    const char *data = m_bytes.constData();
-    qsizetype size = m_bytes.size();
+    const char end = m_data.lineEnd;
+    const char *data = m_data.bytes.constData();
+    qsizetype size = m_data.bytes.size();
     // Each entry takes at least its two line ends, so a count beyond that is not believed.
     const qsizetype room = qMin<qsizetype>(count, (size - from) / 2 + 1);
-    m_entries.resize(room);
-    Entry *entries = m_entries.data();
+    m_data.entries.resize(room);
+    Entry *entries = m_data.entries.data();
 
     // A few hundred score texts stand for a million games: each short text is read by
     // readNumber once and its key remembered, by the text's bytes and length.
@@ -216,33 +268,33 @@ void HighScoreTable::readEntries(qsizetype bodyStart, qsizetype from, int count)
         if (nameEnd < 0) {
             // The last line of the file, without a line end.
             appendLineEnd();
-            data = m_bytes.constData();
-            size = m_bytes.size();
+            data = m_data.bytes.constData();
+            size = m_data.bytes.size();
             at = size;
         } else {
             at = nameEnd + 1;
         }
     }
-    m_entries.resize(read);
-    if (m_entries.capacity() > 2 * read + 1024)
-        m_entries.squeeze();
+    m_data.entries.resize(read);
+    if (m_data.entries.capacity() > 2 * read + 1024)
+        m_data.entries.squeeze();
 
     // Only a file whose entries hold other than ASCII can be other than UTF-8; whether it
     // is depends on every byte of it, lines not kept included.
-    if ((seen & 0x8080808080808080ULL) != 0 && !QByteArrayView(m_bytes).sliced(bodyStart).isValidUtf8()) {
-        m_encoding = Encoding::Windows1252;
+    if ((seen & 0x8080808080808080ULL) != 0 && !QByteArrayView(m_data.bytes).sliced(bodyStart).isValidUtf8()) {
+        m_data.encoding = Encoding::Windows1252;
         keepTextWhereItReadsTheSame();
     }
 
-    m_complete = complete;
+    m_data.complete = complete;
     if (complete) {
         // Lines beyond the counted entries would not be written again.
-        if (!isBlank(QByteArrayView(m_bytes).sliced(at)))
-            m_losesFileContent = true;
-        m_bytes.truncate(at);
+        if (!isBlank(QByteArrayView(m_data.bytes).sliced(at)))
+            m_data.losesFileContent = true;
+        m_data.bytes.truncate(at);
     } else if (count <= LargestPaddedCount) {
         for (; read < count; ++read) {
-            m_entries.append({ quint32(m_bytes.size()), 0 });
+            m_data.entries.append({ quint32(m_data.bytes.size()), 0 });
             appendLineEnd();
             appendLineEnd();
         }
@@ -255,9 +307,9 @@ void HighScoreTable::keepTextWhereItReadsTheSame()
     // valid UTF-8: otherwise the file it gives would be read as UTF-8, and its names
     // differently. (The bytes that made the file invalid may have been on lines that are
     // not written again.)
-    if (m_encoding != Encoding::Windows1252)
+    if (m_data.encoding != Encoding::Windows1252)
         return;
-    for (const Entry &entry : std::as_const(m_entries)) {
+    for (const Entry &entry : std::as_const(m_data.entries)) {
         const Line score = lineAt(entry.at);
         if (!content(score).isValidUtf8() || !content(lineAt(score.next)).isValidUtf8())
             return;
@@ -267,8 +319,8 @@ void HighScoreTable::keepTextWhereItReadsTheSame()
 
 void HighScoreTable::convertToUtf8()
 {
-    m_encoding = Encoding::Utf8;
-    const bool ascii = std::all_of(m_entries.cbegin(), m_entries.cend(), [this](const Entry &entry) {
+    m_data.encoding = Encoding::Utf8;
+    const bool ascii = std::all_of(m_data.entries.cbegin(), m_data.entries.cend(), [this](const Entry &entry) {
         const Line score = lineAt(entry.at);
         return isAscii(content(score)) && isAscii(content(lineAt(score.next)));
     });
@@ -277,10 +329,10 @@ void HighScoreTable::convertToUtf8()
         return;
 
     QByteArray bytes;
-    bytes.reserve(m_bytes.size() + m_bytes.size() / 4);
+    bytes.reserve(m_data.bytes.size() + m_data.bytes.size() / 4);
     QList<Entry> entries;
-    entries.reserve(m_entries.size());
-    for (const Entry &entry : std::as_const(m_entries)) {
+    entries.reserve(m_data.entries.size());
+    for (const Entry &entry : std::as_const(m_data.entries)) {
         entries.append({ quint32(bytes.size()), entry.key });
         const Line score = lineAt(entry.at);
         bytes += fromWindows1252(content(score)).toUtf8();
@@ -288,11 +340,11 @@ void HighScoreTable::convertToUtf8()
         bytes += fromWindows1252(content(lineAt(score.next))).toUtf8();
         bytes += CrLf;
     }
-    m_bytes = std::move(bytes);
-    m_entries = std::move(entries);
-    m_lineEnd = '\n';
-    m_losesFileContent = true;
-    m_source = {};
+    m_data.bytes = std::move(bytes);
+    m_data.entries = std::move(entries);
+    m_data.lineEnd = '\n';
+    m_data.losesFileContent = true;
+    m_data.source = {};
 }
 
 qint32 HighScoreTable::keyOf(double score)
@@ -307,24 +359,24 @@ qint32 HighScoreTable::keyOf(double score)
 
 HighScoreTable::Line HighScoreTable::lineAt(qsizetype at) const
 {
-    const char *data = m_bytes.constData();
-    const qsizetype size = m_bytes.size();
-    const auto *end = static_cast<const char *>(std::memchr(data + at, m_lineEnd, size_t(size - at)));
+    const char *data = m_data.bytes.constData();
+    const qsizetype size = m_data.bytes.size();
+    const auto *end = static_cast<const char *>(std::memchr(data + at, m_data.lineEnd, size_t(size - at)));
     if (!end)
         return { at, size, size, false };
     const qsizetype stop = end - data;
-    const bool crLf = m_lineEnd == '\n' && stop > at && data[stop - 1] == '\r';
+    const bool crLf = m_data.lineEnd == '\n' && stop > at && data[stop - 1] == '\r';
     return { at, crLf ? stop - 1 : stop, stop + 1, crLf };
 }
 
 QByteArrayView HighScoreTable::content(const Line &line) const
 {
-    return QByteArrayView(m_bytes.constData() + line.begin, line.end - line.begin);
+    return QByteArrayView(m_data.bytes.constData() + line.begin, line.end - line.begin);
 }
 
 QString HighScoreTable::decode(QByteArrayView bytes) const
 {
-    return m_encoding == Encoding::Utf8 ? fromUtf8Line(bytes) : fromWindows1252(bytes);
+    return m_data.encoding == Encoding::Utf8 ? fromUtf8Line(bytes) : fromWindows1252(bytes);
 }
 
 double HighScoreTable::valueOf(const Entry &entry) const
@@ -336,34 +388,38 @@ double HighScoreTable::valueOf(const Entry &entry) const
 
 void HighScoreTable::appendLineEnd()
 {
-    if (m_lineEnd == '\n')
-        m_bytes += CrLf;
+    if (m_data.lineEnd == '\n')
+        m_data.bytes += CrLf;
     else
-        m_bytes += '\r';
+        m_data.bytes += '\r';
 }
 
 QString HighScoreTable::scoreText(int index) const
 {
-    return decode(content(lineAt(m_entries.at(index).at)));
+    settle();
+    return decode(content(lineAt(m_data.entries.at(index).at)));
 }
 
 double HighScoreTable::score(int index) const
 {
-    return valueOf(m_entries.at(index));
+    settle();
+    return valueOf(m_data.entries.at(index));
 }
 
 QString HighScoreTable::name(int index) const
 {
-    return decode(content(lineAt(lineAt(m_entries.at(index).at).next)));
+    settle();
+    return decode(content(lineAt(lineAt(m_data.entries.at(index).at).next)));
 }
 
 void HighScoreTable::sort()
 {
-    const qsizetype n = m_entries.size();
+    settle();
+    const qsizetype n = m_data.entries.size();
     if (n < 2)
         return;
 
-    const Entry *entries = m_entries.constData();
+    const Entry *entries = m_data.entries.constData();
     qint32 low = std::numeric_limits<qint32>::max();
     qint32 high = std::numeric_limits<qint32>::min();
     qsizetype firstOutOfOrder = 0;
@@ -381,14 +437,15 @@ void HighScoreTable::sort()
     if (firstOutOfOrder == 0)
         return;
 
-    Entry *data = m_entries.data();
+    Entry *data = m_data.entries.data();
     if (firstOutOfOrder == n - 1) {
         // Sorted but for the last entry, as a finished game leaves the table: it goes after
         // every entry with a score as high as its own.
         Entry *place = std::upper_bound(
             data, data + n - 1, data[n - 1], [](const Entry &a, const Entry &b) { return a.key > b.key; });
         std::rotate(place, data + n - 1, data + n);
-    } else if (const quint64 range = quint64(qint64(high) - low) + 1; range <= quint64(std::max<qsizetype>(n / 2, 65536))) {
+    } else if (const quint64 range = quint64(qint64(high) - low) + 1;
+               range <= quint64(std::max<qsizetype>(n / 2, 65536))) {
         // Scores are whole numbers in a small range: counted into place, highest first,
         // each score's entries in table order.
         std::vector<quint32> ends(range, 0);
@@ -411,35 +468,36 @@ void HighScoreTable::sort()
     } else {
         std::stable_sort(data, data + n, [](const Entry &a, const Entry &b) { return a.key > b.key; });
     }
-    if (!m_complete)
-        m_source = {};
+    if (!m_data.complete)
+        m_data.source = {};
 }
 
 void HighScoreTable::sortByValue()
 {
     // Scores that are not whole numbers of a usual size: sorted by the numbers read.
-    const qsizetype n = m_entries.size();
+    const qsizetype n = m_data.entries.size();
     std::vector<double> values(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i)
-        values[size_t(i)] = valueOf(m_entries.at(i));
+        values[size_t(i)] = valueOf(m_data.entries.at(i));
     if (std::is_sorted(values.begin(), values.end(), std::greater<>()))
         return;
     std::vector<qsizetype> order(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i)
         order[size_t(i)] = i;
-    std::stable_sort(
-        order.begin(), order.end(), [&values](qsizetype a, qsizetype b) { return values[size_t(a)] > values[size_t(b)]; });
+    std::stable_sort(order.begin(), order.end(),
+        [&values](qsizetype a, qsizetype b) { return values[size_t(a)] > values[size_t(b)]; });
     QList<Entry> sorted;
     sorted.reserve(n);
     for (const qsizetype i : order)
-        sorted.append(m_entries.at(i));
-    m_entries = std::move(sorted);
-    if (!m_complete)
-        m_source = {};
+        sorted.append(m_data.entries.at(i));
+    m_data.entries = std::move(sorted);
+    if (!m_data.complete)
+        m_data.source = {};
 }
 
 void HighScoreTable::append(int score, const QString &name)
 {
+    settle();
     // A line break in a name would shift every later line of the file.
     QString flat = name;
     flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -447,42 +505,42 @@ void HighScoreTable::append(int score, const QString &name)
     flat.replace(u'\n', u' ');
 
     QByteArray nameBytes;
-    if (m_encoding == Encoding::Windows1252 && !toWindows1252(flat, nameBytes))
+    if (m_data.encoding == Encoding::Windows1252 && !toWindows1252(flat, nameBytes))
         convertToUtf8();
-    if (m_encoding == Encoding::Utf8)
+    if (m_data.encoding == Encoding::Utf8)
         nameBytes = flat.toUtf8();
 
-    const Entry entry { quint32(m_bytes.size()), keyOf(score) };
-    m_bytes += NumberText(score).toLatin1();
+    const Entry entry { quint32(m_data.bytes.size()), keyOf(score) };
+    m_data.bytes += NumberText(score).toLatin1();
     appendLineEnd();
-    m_bytes += nameBytes;
+    m_data.bytes += nameBytes;
     appendLineEnd();
-    m_entries.append(entry);
-    m_source = {};
+    m_data.entries.append(entry);
+    m_data.source = {};
 }
 
 void HighScoreTable::removeLast()
 {
-    if (m_entries.isEmpty())
+    settle();
+    if (m_data.entries.isEmpty())
         return;
-    m_bytes.truncate(m_entries.constLast().at);
-    m_entries.removeLast();
-    m_source = {};
+    m_data.bytes.truncate(m_data.entries.constLast().at);
+    m_data.entries.removeLast();
+    m_data.source = {};
 }
 
-template <typename Write>
-bool HighScoreTable::writeLines(Write &&write) const
+template <typename Write> bool HighScoreTable::writeLines(Write &&write) const
 {
     if (!write(NumberText(count()).toLatin1()) || !write(CrLf))
         return false;
 
     // Entries whose lines end in CR LF are written as the buffer holds them, and entries
     // that follow each other there (most of a sorted table) in one piece.
-    const char *data = m_bytes.constData();
+    const char *data = m_data.bytes.constData();
     qsizetype runBegin = 0;
     qsizetype runEnd = 0;
     const auto writeRun = [&] { return write(QByteArrayView(data + runBegin, runEnd - runBegin)); };
-    for (const Entry &entry : m_entries) {
+    for (const Entry &entry : m_data.entries) {
         const Line score = lineAt(entry.at);
         const Line name = lineAt(score.next);
         if (score.crLf && name.crLf) {
@@ -503,6 +561,7 @@ bool HighScoreTable::writeLines(Write &&write) const
 
 bool HighScoreTable::writeTo(QIODevice &device) const
 {
+    settle();
     return writeLines([&device](QByteArrayView bytes) {
         return bytes.isEmpty() || device.write(bytes.data(), bytes.size()) == bytes.size();
     });
@@ -510,8 +569,9 @@ bool HighScoreTable::writeTo(QIODevice &device) const
 
 QByteArray HighScoreTable::toFile() const
 {
+    settle();
     QByteArray bytes;
-    bytes.reserve(m_bytes.size() + 16);
+    bytes.reserve(m_data.bytes.size() + 16);
     writeLines([&bytes](QByteArrayView line) {
         bytes += line;
         return true;
@@ -521,9 +581,10 @@ QByteArray HighScoreTable::toFile() const
 
 void HighScoreTable::markSaved(const FileStamp &stamp)
 {
-    m_source = stamp;
-    m_complete = true;
-    m_losesFileContent = false;
+    settle();
+    m_data.source = stamp;
+    m_data.complete = true;
+    m_data.losesFileContent = false;
 }
 
 bool operator==(const HighScoreTable &a, const HighScoreTable &b)

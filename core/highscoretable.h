@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <limits>
+#include <memory>
 
 class QIODevice;
 
@@ -63,8 +65,13 @@ public:
     // Larger files are not read; their table is empty and the file is kept before a save.
     static constexpr qint64 LargestFileSize = qint64(3) << 30;
 
-    int count() const { return int(m_entries.size()); }
-    bool isEmpty() const { return m_entries.isEmpty(); }
+    // A table that stands for a file not read yet: read is called when the table (or a
+    // copy of it) is first used, and gives its content.
+    static HighScoreTable deferred(std::function<HighScoreTable()> read);
+    bool isDeferred() const { return m_pending != nullptr; }
+
+    int count() const;
+    bool isEmpty() const { return count() == 0; }
 
     // The entry at index (0 is the first): its score as the file holds it (with its
     // leading blank), the score read as a number by readNumber, and the name.
@@ -89,13 +96,13 @@ public:
     // write back as it was: text that is not a count on the count line, lines beyond the
     // counted entries, CR line ends that another reader would split differently, entries
     // turned into UTF-8, or a file that could not be read at all.
-    bool losesFileContent() const { return m_losesFileContent; }
+    bool losesFileContent() const;
     // Whether the table was read up to the last entry its count line promised (then it was
     // sorted as it was read).
-    bool isComplete() const { return m_complete; }
+    bool isComplete() const;
 
     // The state of the file this table is the content of; unknown once the table changes.
-    const FileStamp &source() const { return m_source; }
+    const FileStamp &source() const;
     // Notes that the table was just written to the file in the state stamped: the file now
     // holds the whole table and nothing more.
     void markSaved(const FileStamp &stamp);
@@ -104,7 +111,7 @@ public:
     friend bool operator==(const HighScoreTable &a, const HighScoreTable &b);
 
 private:
-    // An entry: where its score line starts in m_bytes, and its score as a whole number.
+    // An entry: where its score line starts in the buffer, and its score as a whole number.
     struct Entry
     {
         quint32 at;
@@ -116,7 +123,7 @@ private:
 
     enum class Encoding : quint8 { Utf8, Windows1252 };
 
-    // A line of m_bytes: its content [begin, end), where the next line starts, and
+    // A line of the buffer: its content [begin, end), where the next line starts, and
     // whether it ends in CR LF.
     struct Line
     {
@@ -136,15 +143,25 @@ private:
     void keepTextWhereItReadsTheSame();
     void convertToUtf8();
     void sortByValue();
-    template <typename Write>
-    bool writeLines(Write &&write) const;
+    template <typename Write> bool writeLines(Write &&write) const;
 
-    QByteArray m_bytes;
-    QList<Entry> m_entries;
-    // The byte that ends a line: LF, or CR in a file without LF.
-    char m_lineEnd = '\n';
-    Encoding m_encoding = Encoding::Utf8;
-    bool m_complete = true;
-    bool m_losesFileContent = false;
-    FileStamp m_source;
+    struct Data
+    {
+        QByteArray bytes;
+        QList<Entry> entries;
+        // The byte that ends a line: LF, or CR in a file without LF.
+        char lineEnd = '\n';
+        Encoding encoding = Encoding::Utf8;
+        bool complete = true;
+        bool losesFileContent = false;
+        FileStamp source;
+    };
+    struct Pending;
+
+    // Reads a deferred table; every public function does so first.
+    void settle() const;
+
+    // A deferred table gets its data when it is first used, even through a const function.
+    mutable Data m_data;
+    mutable std::shared_ptr<Pending> m_pending;
 };

@@ -51,8 +51,7 @@ double outOfRange(const std::string &mantissa, long long exponent, bool negative
 
 // Reads an exponent after its letter at text[at]; counts only when a digit follows the
 // letter (and its sign). Returns the end of the exponent, or at when there is none.
-template <typename Text>
-qsizetype readExponent(Text text, qsizetype at, long long &exponent)
+template <typename Text> qsizetype readExponent(Text text, qsizetype at, long long &exponent)
 {
     bool negative = false;
     bool sign = false;
@@ -81,8 +80,7 @@ qsizetype readExponent(Text text, qsizetype at, long long &exponent)
     return end;
 }
 
-template <typename Text>
-NumberReading readNumberIn(Text text)
+template <typename Text> NumberReading readNumberIn(Text text)
 {
     NumberReading reading;
     bool negative = false;

@@ -149,8 +149,8 @@ void TestHighScoreTable::readAndWrite_data()
 
     // Files that earlier versions lost entries of, or wrote back so that they read differently.
     QTest::newRow("CR line ends") << QByteArray(" 2\r 250\rAnn\r 100\rBob\r") << QStringList { " 250", " 100" }
-                                  << QStringList { "Ann", "Bob" }
-                                  << QByteArray(" 2\r\n 250\r\nAnn\r\n 100\r\nBob\r\n") << true;
+                                  << QStringList { "Ann", "Bob" } << QByteArray(" 2\r\n 250\r\nAnn\r\n 100\r\nBob\r\n")
+                                  << true;
     QTest::newRow("CR line end after the count only")
         << QByteArray(" 0\r") << QStringList {} << QStringList {} << none << false;
     QTest::newRow("text after the count") << QByteArray(" 300000000p\r\n 10\r\nA\r\n") << QStringList { " 10" }
@@ -319,9 +319,8 @@ void TestHighScoreTable::sortMatchesAdjacentExchanges_data()
         wholeScores.append(NumberText(score));
     const QStringList wideScores { " 2000000000", "-2000000000", " 0", " 5", "-5", " 1000000" };
 
-    const QList<std::pair<const char *, QStringList>> pools {
-        { "odd texts", oddTexts }, { "whole scores", wholeScores }, { "wide whole scores", wideScores }
-    };
+    const QList<std::pair<const char *, QStringList>> pools { { "odd texts", oddTexts },
+        { "whole scores", wholeScores }, { "wide whole scores", wideScores } };
     for (const auto &[poolName, pool] : pools) {
         for (const char *order : { "random", "in order but the last" }) {
             for (const int size : { 0, 1, 2, 3, 7, 40, 300, 1000 }) {

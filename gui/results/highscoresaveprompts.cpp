@@ -66,7 +66,8 @@ void HighScoreSavePrompts::waitOver()
 bool HighScoreSavePrompts::retry(const HighScoreSaveError &error)
 {
     QMessageBox box(QMessageBox::Warning, BoxTitle,
-        QStringLiteral("Your score could not be saved to the high score file\n%1\n\n%2").arg(error.filePath, error.reason),
+        QStringLiteral("Your score could not be saved to the high score file\n%1\n\n%2")
+            .arg(error.filePath, error.reason),
         QMessageBox::Retry | QMessageBox::Cancel, m_parent);
     box.setObjectName(QStringLiteral("saveFailed"));
     box.setTextFormat(Qt::PlainText);

@@ -1,0 +1,269 @@
+#include "gui/results/highscoresaveprompts.h"
+
+#include "core/gamestate.h"
+#include "core/highscores.h"
+#include "core/programend.h"
+#include "gui/common/appearance.h"
+#include "gui/gamedriver.h"
+
+#include "modalpilot.h"
+#include "testmainwindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// How a "High Scores" box was built.
+QString boxDescription(QMessageBox *box)
+{
+    return QStringLiteral("%1 | %2 | %3 | %4")
+        .arg(box->windowTitle(), box->textFormat() == Qt::PlainText ? QStringLiteral("plain") : QStringLiteral("rich"))
+        .arg(int(box->standardButtons()))
+        .arg(box->text());
+}
+
+} // namespace
+
+class TestHighScoreSavePrompts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void failureBox_data();
+    void failureBox();
+    void waitBoxKeepsTheWaitGoing();
+    void gameEndsInASaveOrInTheBox_data();
+    void gameEndsInASaveOrInTheBox();
+    void gameWaitsForAnotherCopy_data();
+    void gameWaitsForAnotherCopy();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_main;
+    QString m_oldDir;
+};
+
+void TestHighScoreSavePrompts::initTestCase()
+{
+    applyAppearance();
+    m_oldDir = QDir::currentPath();
+}
+
+void TestHighScoreSavePrompts::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    resetGame();
+    resetProgramEnd();
+    m_main = showTestMainWindow();
+}
+
+void TestHighScoreSavePrompts::cleanup()
+{
+    m_main.reset();
+    QDir::setCurrent(m_oldDir);
+    m_dir.reset();
+}
+
+void TestHighScoreSavePrompts::failureBox_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("retry");
+    QTest::newRow("Retry") << int(QMessageBox::Retry) << true;
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false;
+}
+
+void TestHighScoreSavePrompts::failureBox()
+{
+    QFETCH(int, button);
+    QFETCH(bool, retry);
+
+    const HighScoreSaveError error { QStringLiteral("/home/<b>ann</b>/HiScores.dat"),
+        QStringLiteral("There is a folder of that name where the file should be.") };
+    QString shown;
+    ModalPilot pilot([&](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        if (!box || window->objectName() != QLatin1String("saveFailed"))
+            return closeAllDialogs();
+        shown = boxDescription(box);
+        box->button(QMessageBox::StandardButton(button))->click();
+    });
+    HighScoreSavePrompts prompts(m_main.get());
+    QCOMPARE(prompts.retry(error), retry);
+    QVERIFY(!pilot.timedOut());
+    QCOMPARE(shown,
+        QStringLiteral("High Scores | plain | %1 | Your score could not be saved to the high score file\n"
+                       "/home/<b>ann</b>/HiScores.dat\n\nThere is a folder of that name where the file should be.")
+            .arg(int(QMessageBox::Retry | QMessageBox::Cancel)));
+}
+
+void TestHighScoreSavePrompts::waitBoxKeepsTheWaitGoing()
+{
+    const QString path = QStringLiteral("/games/HiScores.dat");
+    HighScoreSavePrompts prompts(m_main.get());
+
+    // Before the player is to be told, the time passes without a window.
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(prompts.keepWaiting(path, false));
+    QVERIFY(timer.elapsed() >= LockPollMs - 10);
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // Then the box shows, modal, and the waiting goes on.
+    QVERIFY(prompts.keepWaiting(path, true));
+    QVERIFY(prompts.keepWaiting(path, true));
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QCOMPARE(box->objectName(), QStringLiteral("lockWait"));
+    QCOMPARE(m_main->findChildren<QMessageBox *>(QStringLiteral("lockWait")).size(), 1);
+    QCOMPARE(boxDescription(box),
+        QStringLiteral("High Scores | plain | %1 | Another copy of the game is saving its high scores to\n%2\n\n"
+                       "Your score will be saved as soon as it has finished.")
+            .arg(int(QMessageBox::Cancel))
+            .arg(path));
+
+    // Cancel, pressed during a wait, ends it at once.
+    QTimer::singleShot(10, box, [box] { box->button(QMessageBox::Cancel)->click(); });
+    timer.restart();
+    QVERIFY(!prompts.keepWaiting(path, true));
+    QVERIFY(timer.elapsed() < LockPollMs);
+    prompts.waitOver();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    // A later wait starts afresh, and its box goes when the wait is over.
+    QVERIFY(prompts.keepWaiting(path, true));
+    QVERIFY(QApplication::activeModalWidget());
+    prompts.waitOver();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+void TestHighScoreSavePrompts::gameEndsInASaveOrInTheBox_data()
+{
+    QTest::addColumn<bool>("retry");
+    QTest::newRow("Retry once the cause is mended") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestHighScoreSavePrompts::gameEndsInASaveOrInTheBox()
+{
+    QFETCH(bool, retry);
+
+    // A folder stands where the file should be.
+    QVERIFY(QDir().mkdir(HighScoreFileName));
+    game().PlayerCount = 1;
+    game().Players[1].Name = QStringLiteral("Ann");
+    game().Players[1].Total = 120;
+    ProgramEndRecorder end;
+    QStringList windows;
+    QStringList boxTexts;
+    ModalPilot pilot([&](QWidget *window) {
+        const QString name = window->objectName();
+        windows.append(name);
+        if (name == QLatin1String("roll")) {
+            // The game ends after its first turn.
+            game().AbandonGame = 1;
+            qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
+        } else if (name == QLatin1String("saveFailed")) {
+            auto *box = qobject_cast<QMessageBox *>(window);
+            boxTexts.append(box->text());
+            if (retry)
+                QDir().rename(HighScoreFileName, QStringLiteral("moved"));
+            box->button(retry ? QMessageBox::Retry : QMessageBox::Cancel)->click();
+        } else if (name == QLatin1String("summary")) {
+            clickButton(window, QStringLiteral("Command1"));
+        } else if (auto *box = qobject_cast<QMessageBox *>(window)) {
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    PlayGame();
+    QVERIFY(!pilot.timedOut());
+
+    QCOMPARE(windows, QStringList({ "roll", "saveFailed", "summary", "playAgain" }));
+    QCOMPARE(boxTexts.size(), 1);
+    QVERIFY(boxTexts[0].contains(QFileInfo(HighScoreFileName).absoluteFilePath()));
+    QVERIFY(boxTexts[0].contains(QLatin1String("folder")));
+    QCOMPARE(fileBytes(HighScoreFileName), retry ? QByteArray(" 1\r\n 120\r\nAnn\r\n") : QByteArray());
+    QCOMPARE(end.calls(), 1);
+}
+
+void TestHighScoreSavePrompts::gameWaitsForAnotherCopy_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("the other copy finishes") << false;
+    QTest::newRow("the player cancels") << true;
+}
+
+void TestHighScoreSavePrompts::gameWaitsForAnotherCopy()
+{
+    QFETCH(bool, cancel);
+
+    // Another copy of the game holds the lock while this one records its game.
+    auto other = std::make_unique<QLockFile>(HighScoreLockFileName);
+    QVERIFY(other->tryLock(0));
+    game().PlayerCount = 1;
+    game().Players[1].Name = QStringLiteral("Ann");
+    game().Players[1].Total = 120;
+    ProgramEndRecorder end;
+    QStringList windows;
+    QElapsedTimer sinceRoll;
+    int toldAfterMs = -1;
+    ModalPilot pilot([&](QWidget *window) {
+        const QString name = window->objectName();
+        windows.append(name);
+        if (name == QLatin1String("roll")) {
+            game().AbandonGame = 1;
+            sinceRoll.start();
+            qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
+        } else if (name == QLatin1String("lockWait")) {
+            toldAfterMs = int(sinceRoll.elapsed());
+            if (cancel)
+                qobject_cast<QMessageBox *>(window)->button(QMessageBox::Cancel)->click();
+            else
+                other.reset();
+        } else if (name == QLatin1String("saveFailed")) {
+            qobject_cast<QMessageBox *>(window)->button(QMessageBox::Cancel)->click();
+        } else if (name == QLatin1String("summary")) {
+            clickButton(window, QStringLiteral("Command1"));
+        } else if (auto *box = qobject_cast<QMessageBox *>(window)) {
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    PlayGame();
+    QVERIFY(!pilot.timedOut());
+
+    QVERIFY2(toldAfterMs >= LockNoticeMs, QByteArray::number(toldAfterMs));
+    if (cancel) {
+        QCOMPARE(windows, QStringList({ "roll", "lockWait", "saveFailed", "summary", "playAgain" }));
+        QVERIFY(!QFile::exists(HighScoreFileName));
+    } else {
+        QCOMPARE(windows, QStringList({ "roll", "lockWait", "summary", "playAgain" }));
+        QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 120\r\nAnn\r\n"));
+    }
+}
+
+QTEST_MAIN(TestHighScoreSavePrompts)
+#include "tst_highscoresaveprompts.moc"
