@@ -160,8 +160,12 @@ bool measure(int entries, const QString &folder)
     qsizetype lines = 0;
     const double readTime = bestOf(Runs, [&] { lines = readFloor(HighScoreFileName); });
     const double writeTime = bestOf(Runs, [&] { writeFile(QStringLiteral("floor.dat"), inOrder); });
-    const double loadInOrder = bestOf(
-        Runs, [] { LoadHighScores(); }, [] { resetGame(); });
+    // Loading reads the file when the table is first used: the list sorts it as it opens.
+    const auto load = [] {
+        LoadHighScores();
+        SortHighScores();
+    };
+    const double loadInOrder = bestOf(Runs, load, [] { resetGame(); });
     const bool loadedAll = game().HighScores.count() == entries;
     NoPrompts prompts;
     game().PlayerCount = 1;
@@ -171,8 +175,7 @@ bool measure(int entries, const QString &folder)
         Runs, [&] { RecordGameHighScore(prompts); }, [] { LoadHighScores(); });
 
     QDir::setCurrent(randomFolder);
-    const double loadRandom = bestOf(
-        Runs, [] { LoadHighScores(); }, [] { resetGame(); });
+    const double loadRandom = bestOf(Runs, load, [] { resetGame(); });
     const bool loadedRandom = game().HighScores.count() == entries;
     resetGame();
 

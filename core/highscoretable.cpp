@@ -253,7 +253,7 @@ void HighScoreTable::readEntries(qsizetype bodyStart, qsizetype from, int count)
         }
         const qsizetype scoreEnd = findLineEnd(data, at, size, end, seen);
         qsizetype contentEnd = scoreEnd < 0 ? size : scoreEnd;
-        if (end == '\n' && scoreEnd > at && data[scoreEnd - 1] == '\r')
+        if (end == '\n' && contentEnd > at && data[contentEnd - 1] == '\r')
             --contentEnd;
         entries[read++] = { quint32(at), keyOfLine(at, contentEnd - at) };
         if (scoreEnd < 0 || scoreEnd + 1 >= size) {
@@ -388,10 +388,13 @@ double HighScoreTable::valueOf(const Entry &entry) const
 
 void HighScoreTable::appendLineEnd()
 {
-    if (m_data.lineEnd == '\n')
-        m_data.bytes += CrLf;
-    else
+    // A CR that ends the file ends its last line, as it would before an LF.
+    if (m_data.lineEnd == '\r')
         m_data.bytes += '\r';
+    else if (m_data.bytes.endsWith('\r'))
+        m_data.bytes += '\n';
+    else
+        m_data.bytes += CrLf;
 }
 
 QString HighScoreTable::scoreText(int index) const

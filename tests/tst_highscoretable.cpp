@@ -115,6 +115,8 @@ void TestHighScoreTable::readAndWrite_data()
                                   << QStringList { "B", "A" } << QByteArray(" 2\r\n 20\r\nB\r\n 10\r\nA\r\n") << false;
     QTest::newRow("no line end at the end") << QByteArray(" 1\r\n 50\r\nAnn") << QStringList { " 50" }
                                             << QStringList { "Ann" } << QByteArray(" 1\r\n 50\r\nAnn\r\n") << false;
+    QTest::newRow("CR at the end of the file") << QByteArray(" 1\r\n 50\r\nAnn\r") << QStringList { " 50" }
+                                               << QStringList { "Ann" } << QByteArray(" 1\r\n 50\r\nAnn\r\n") << false;
     QTest::newRow("blank line after the entries")
         << QByteArray(" 1\r\n 50\r\nAnn\r\n\r\n") << QStringList { " 50" } << QStringList { "Ann" }
         << QByteArray(" 1\r\n 50\r\nAnn\r\n") << false;

@@ -47,6 +47,9 @@ ScoreListWindow::ScoreListWindow(QWidget *parent)
 
     SortHighScores();
     m_ui->List1->setModel(new HighScoreLines(game().HighScores, this));
+    // A long list is laid out in batches after its first lines show, so it opens at once.
+    m_ui->List1->setLayoutMode(QListView::Batched);
+    m_ui->List1->setBatchSize(10000);
 
     connect(m_ui->Command1, &QPushButton::clicked, this, &QDialog::accept);
 }
