@@ -11,24 +11,15 @@
 
 #include "core/highscoretable.h"
 #include "core/numbertext.h"
+#include "fuzz/fuzzcheck.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-void check(bool holds, const char *rule)
-{
-    if (holds)
-        return;
-    std::fprintf(stderr, "broken: %s\n", rule);
-    std::abort();
-}
 
 // The lines of a file after its count line, split as a reader splits them (at LF with a
 // CR before it dropped, or at CR in a file without LF); blank lines left out.

@@ -8,25 +8,17 @@
 //   the 15 digits it writes); roundToInteger stays within int.
 
 #include "core/numbertext.h"
+#include "fuzz/fuzzcheck.h"
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 namespace {
-
-void check(bool holds, const char *rule)
-{
-    if (holds)
-        return;
-    std::fprintf(stderr, "broken: %s\n", rule);
-    std::abort();
-}
 
 bool same(const NumberReading &a, const NumberReading &b)
 {
@@ -42,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     check(same(reading, readNumber(QString::fromLatin1(bytes))), "bytes read as their Latin-1 text");
     // A byte-order mark is kept, as the high score file's lines keep it.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8.decode(bytes);
     check(same(reading, readNumber(text)), "bytes read as their UTF-8 text");
     check(TextValue(text) == reading.value || (std::isnan(reading.value) && std::isnan(TextValue(text))),

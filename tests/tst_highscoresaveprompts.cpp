@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -39,6 +40,38 @@ QString boxDescription(QMessageBox *box)
         .arg(box->windowTitle(), box->textFormat() == Qt::PlainText ? QStringLiteral("plain") : QStringLiteral("rich"))
         .arg(int(box->standardButtons()))
         .arg(box->text());
+}
+
+// Plays a game of one player that ends after its first turn (so the game's end comes at
+// once), closes the summary and answers "Play Another Game?" with No. Every other window
+// goes to handle. Returns the object names of the windows, in the order they showed.
+QStringList playOneTurn(const std::function<void(QWidget *)> &handle)
+{
+    game().PlayerCount = 1;
+    game().Players[1].Name = QStringLiteral("Ann");
+    game().Players[1].Total = 120;
+    ProgramEndRecorder end;
+    QStringList windows;
+    ModalPilot pilot([&](QWidget *window) {
+        const QString name = window->objectName();
+        windows.append(name);
+        if (name == QLatin1String("roll")) {
+            game().AbandonGame = 1;
+            qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
+        } else if (name == QLatin1String("summary")) {
+            clickButton(window, QStringLiteral("Command1"));
+        } else if (name == QLatin1String("playAgain")) {
+            qobject_cast<QMessageBox *>(window)->button(QMessageBox::No)->click();
+        } else {
+            handle(window);
+        }
+    });
+    PlayGame();
+    if (pilot.timedOut())
+        windows.append(QStringLiteral("timed out"));
+    if (end.calls() != 1)
+        windows.append(QStringLiteral("program not ended"));
+    return windows;
 }
 
 } // namespace
@@ -174,40 +207,22 @@ void TestHighScoreSavePrompts::gameEndsInASaveOrInTheBox()
 
     // A folder stands where the file should be.
     QVERIFY(QDir().mkdir(HighScoreFileName));
-    game().PlayerCount = 1;
-    game().Players[1].Name = QStringLiteral("Ann");
-    game().Players[1].Total = 120;
-    ProgramEndRecorder end;
-    QStringList windows;
     QStringList boxTexts;
-    ModalPilot pilot([&](QWidget *window) {
-        const QString name = window->objectName();
-        windows.append(name);
-        if (name == QLatin1String("roll")) {
-            // The game ends after its first turn.
-            game().AbandonGame = 1;
-            qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
-        } else if (name == QLatin1String("saveFailed")) {
-            auto *box = qobject_cast<QMessageBox *>(window);
-            boxTexts.append(box->text());
-            if (retry)
-                QDir().rename(HighScoreFileName, QStringLiteral("moved"));
-            box->button(retry ? QMessageBox::Retry : QMessageBox::Cancel)->click();
-        } else if (name == QLatin1String("summary")) {
-            clickButton(window, QStringLiteral("Command1"));
-        } else if (auto *box = qobject_cast<QMessageBox *>(window)) {
-            box->button(QMessageBox::No)->click();
-        }
+    const QStringList windows = playOneTurn([&](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        if (!box)
+            return closeAllDialogs();
+        boxTexts.append(box->text());
+        if (retry)
+            QDir().rename(HighScoreFileName, QStringLiteral("moved"));
+        box->button(retry ? QMessageBox::Retry : QMessageBox::Cancel)->click();
     });
-    PlayGame();
-    QVERIFY(!pilot.timedOut());
 
     QCOMPARE(windows, QStringList({ "roll", "saveFailed", "summary", "playAgain" }));
     QCOMPARE(boxTexts.size(), 1);
     QVERIFY(boxTexts[0].contains(QFileInfo(HighScoreFileName).absoluteFilePath()));
     QVERIFY(boxTexts[0].contains(QLatin1String("folder")));
     QCOMPARE(fileBytes(HighScoreFileName), retry ? QByteArray(" 1\r\n 120\r\nAnn\r\n") : QByteArray());
-    QCOMPARE(end.calls(), 1);
 }
 
 void TestHighScoreSavePrompts::gameWaitsForAnotherCopy_data()
@@ -224,36 +239,20 @@ void TestHighScoreSavePrompts::gameWaitsForAnotherCopy()
     // Another copy of the game holds the lock while this one records its game.
     auto other = std::make_unique<QLockFile>(HighScoreLockFileName);
     QVERIFY(other->tryLock(0));
-    game().PlayerCount = 1;
-    game().Players[1].Name = QStringLiteral("Ann");
-    game().Players[1].Total = 120;
-    ProgramEndRecorder end;
-    QStringList windows;
-    QElapsedTimer sinceRoll;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     int toldAfterMs = -1;
-    ModalPilot pilot([&](QWidget *window) {
-        const QString name = window->objectName();
-        windows.append(name);
-        if (name == QLatin1String("roll")) {
-            game().AbandonGame = 1;
-            sinceRoll.start();
-            qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
-        } else if (name == QLatin1String("lockWait")) {
-            toldAfterMs = int(sinceRoll.elapsed());
-            if (cancel)
-                qobject_cast<QMessageBox *>(window)->button(QMessageBox::Cancel)->click();
-            else
-                other.reset();
-        } else if (name == QLatin1String("saveFailed")) {
-            qobject_cast<QMessageBox *>(window)->button(QMessageBox::Cancel)->click();
-        } else if (name == QLatin1String("summary")) {
-            clickButton(window, QStringLiteral("Command1"));
-        } else if (auto *box = qobject_cast<QMessageBox *>(window)) {
-            box->button(QMessageBox::No)->click();
+    const QStringList windows = playOneTurn([&](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        if (!box)
+            return closeAllDialogs();
+        if (window->objectName() == QLatin1String("lockWait")) {
+            toldAfterMs = int(sinceStart.elapsed());
+            if (!cancel)
+                return other.reset();
         }
+        box->button(QMessageBox::Cancel)->click();
     });
-    PlayGame();
-    QVERIFY(!pilot.timedOut());
 
     QVERIFY2(toldAfterMs >= LockNoticeMs, QByteArray::number(toldAfterMs));
     if (cancel) {
