@@ -281,10 +281,8 @@ void HighScoreTable::readEntries(qsizetype bodyStart, qsizetype from, int count)
 
     // Only a file whose entries hold other than ASCII can be other than UTF-8; whether it
     // is depends on every byte of it, lines not kept included.
-    if ((seen & 0x8080808080808080ULL) != 0 && !QByteArrayView(m_data.bytes).sliced(bodyStart).isValidUtf8()) {
-        m_data.encoding = Encoding::Windows1252;
-        keepTextWhereItReadsTheSame();
-    }
+    const bool utf8
+        = (seen & 0x8080808080808080ULL) == 0 || QByteArrayView(m_data.bytes).sliced(bodyStart).isValidUtf8();
 
     m_data.complete = complete;
     if (complete) {
@@ -298,6 +296,11 @@ void HighScoreTable::readEntries(qsizetype bodyStart, qsizetype from, int count)
             appendLineEnd();
             appendLineEnd();
         }
+    }
+
+    if (!utf8) {
+        m_data.encoding = Encoding::Windows1252;
+        keepTextWhereItReadsTheSame();
     }
 }
 

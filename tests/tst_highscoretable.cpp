@@ -179,6 +179,11 @@ void TestHighScoreTable::readAndWrite_data()
     QTest::newRow("8-bit only where the save drops it")
         << QByteArray(" 1\xF6\r\n 10\r\n\xC3\xB6\r\n") << QStringList { " 10" } << QStringList { QStringLiteral("Ã¶") }
         << QByteArray(" 1\r\n 10\r\n\xC3\x83\xC2\xB6\r\n") << true;
+    QTest::newRow("8-bit only in lines beyond the count")
+        << QByteArray(" 1\r\n 10\r\n") + QByteArray("\xC3\xB6").repeated(5) + "\r\n 20\r\n\xF6\r\n"
+        << QStringList { " 10" } << QStringList { QStringLiteral("Ã¶").repeated(5) }
+        << QByteArray(" 1\r\n 10\r\n") + QByteArray("\xC3\x83\xC2\xB6").repeated(5) + "\r\n"
+        << true;
     QTest::newRow("8-bit ASCII entries") << QByteArray(" 1\xF6\r\n 10\r\nAnn\r\n") << QStringList { " 10" }
                                          << QStringList { "Ann" } << QByteArray(" 1\r\n 10\r\nAnn\r\n") << true;
 }
