@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -160,6 +161,8 @@ bool measure(int entries, const QString &folder)
     qsizetype lines = 0;
     const double readTime = bestOf(Runs, [&] { lines = readFloor(HighScoreFileName); });
     const double writeTime = bestOf(Runs, [&] { writeFile(QStringLiteral("floor.dat"), inOrder); });
+    // Every save takes the lock, and QLockFile syncs the lock file to disk as it takes it.
+    const double lockTime = bestOf(Runs, [] { QLockFile(HighScoreLockFileName).tryLock(0); });
     // Loading reads the file when the table is first used: the list sorts it as it opens.
     const auto load = [] {
         LoadHighScores();
@@ -197,11 +200,13 @@ bool measure(int entries, const QString &folder)
     std::printf("  load and sort, the game's order:         %9.1f ms\n", loadInOrder);
     std::printf("  load and sort, random order:             %9.1f ms\n", loadRandom);
     std::printf("  record a game into the unchanged file:   %9.1f ms\n", record);
+    std::printf("  take and free the lock (synced):         %9.1f ms\n", lockTime);
     std::printf("  peak memory over an empty table:  %.1f MB in the game's order, %.1f MB in random order\n",
         (inOrderMemory - emptyMemory) / 1024.0, (randomMemory - emptyMemory) / 1024.0);
     bool met = check("load, the game's order / read floor", loadInOrder / readTime, LoadInOrderGoal);
     met = check("load, random order / read floor", loadRandom / readTime, LoadRandomGoal) && met;
     met = check("record / write floor", record / writeTime, RecordGoal) && met;
+    std::printf("    %-34s ratio %5.2f\n", "record / (write floor + lock)", record / (writeTime + lockTime));
     met = check("memory, the game's order / file", memoryInOrder, MemoryGoal) && met;
     met = check("memory, random order / file", memoryRandom, MemoryGoal) && met;
     return met;
