@@ -489,7 +489,7 @@ void TestHighScores::lockThatCannotBeJudged()
     // Taken over once old enough, without telling the player.
     QCOMPARE(prompts.toldAfterMs, -1);
     QCOMPARE(prompts.waits > 0, ageMs < UnjudgedLockStaleMs);
-    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(timer.elapsed() < LockNoticeMs);
 }
 
 void TestHighScores::somethingInTheWayOfTheLock_data()
