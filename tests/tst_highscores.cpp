@@ -183,6 +183,7 @@ private slots:
     void gameAfterGame();
     void loadSeesTheFileAsItIsWhenUsed();
 
+    void concurrentCopiesLoseNoEntry_data();
     void concurrentCopiesLoseNoEntry();
     void waitsForAnotherCopyAsLongAsThePlayerLets();
     void givingUpTheWaitIsReported();
@@ -361,11 +362,23 @@ void TestHighScores::loadSeesTheFileAsItIsWhenUsed()
     QCOMPARE(game().HighScores.name(0), QStringLiteral("Cy"));
 }
 
+void TestHighScores::concurrentCopiesLoseNoEntry_data()
+{
+    QTest::addColumn<int>("earlier");
+    QTest::addColumn<int>("games");
+    QTest::newRow("small file, many games") << 1 << 25;
+    QTest::newRow("300,000 entries") << 300000 << 5;
+}
+
 void TestHighScores::concurrentCopiesLoseNoEntry()
 {
+    QFETCH(int, earlier);
+    QFETCH(int, games);
     constexpr int copies = 4;
-    constexpr int games = 25;
-    writeBytes(HighScoreFileName, " 1\r\n 5\r\nEarlier\r\n");
+    QByteArray file = NumberText(earlier).toLatin1() + "\r\n";
+    for (int k = 0; k < earlier; ++k)
+        file += " 5\r\nEarlier\r\n";
+    writeBytes(HighScoreFileName, file);
 
     std::vector<pid_t> children;
     for (int c = 0; c < copies; ++c) {
@@ -391,7 +404,7 @@ void TestHighScores::concurrentCopiesLoseNoEntry()
     resetGame();
     LoadHighScores();
     const HighScoreTable &table = game().HighScores;
-    QCOMPARE(table.count(), 1 + copies * games);
+    QCOMPARE(table.count(), earlier + copies * games);
     QSet<QString> expected { "Earlier" };
     for (int c = 0; c < copies; ++c) {
         for (int g = 0; g < games; ++g)
