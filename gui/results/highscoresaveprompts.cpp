@@ -27,12 +27,13 @@ bool HighScoreSavePrompts::keepWaiting(const QString &filePath, bool tellPlayer)
     if (tellPlayer && !m_waitBox && !m_gaveUp)
         showWaitBox(filePath);
 
-    // The time passes in an event loop, so the windows (the box above all) stay alive.
+    // The time passes in an event loop, so the windows stay alive; the player's input
+    // goes to the box once it shows, and nowhere before.
     QEventLoop loop;
     QTimer::singleShot(LockPollMs, &loop, &QEventLoop::quit);
     if (m_waitBox)
         QObject::connect(m_waitBox, &QDialog::finished, &loop, &QEventLoop::quit);
-    loop.exec();
+    loop.exec(m_waitBox ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     return !m_gaveUp && !programEnding();
 }
 
