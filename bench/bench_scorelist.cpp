@@ -1,35 +1,36 @@
-// Opening the high score list with a million entries, against loading and sorting that
-// table from its file. Run by hand; prints the times and their ratio.
+// Opening the high score list after a game, against loading and sorting the table from its
+// file. For each size given (entries; by default a million): the file is written in the
+// game's order, loaded, and a game recorded; the list then opens with the new entry still
+// at the end of the table, as it does from the summary. Run by hand; prints the times and
+// their ratio, and exits with 1 when the goal is missed.
 //
 // Opening is counted from the window's construction (which sorts the table) until the
 // list has painted for the first time; closing it is not counted.
 
 #include "besttime.h"
 #include "core/gamestate.h"
-#include "core/numbertext.h"
 #include "core/highscores.h"
-#include "gui/results/scorelistwindow.h"
+#include "core/numbertext.h"
 #include "gui/common/appearance.h"
+#include "gui/results/scorelistwindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
-constexpr int Entries = 1'000'000;
 constexpr int Runs = 5;
-constexpr double Goal = 2.0;
+constexpr double Goal = 0.1;
 
 // Notes the first paint of the widget it watches.
 class PaintWatch : public QObject
@@ -46,21 +47,26 @@ protected:
     }
 };
 
-// A table as games would have left it, in the order they were played: scores at random,
-// many of them equal.
-void fillTable()
+class NoPrompts : public HighScorePrompts
+{
+public:
+    bool keepWaiting(const QString &, bool) override { return true; }
+    bool retry(const HighScoreSaveError &) override { return false; }
+};
+
+// A file as games leave it: sorted, but for the last game's entry.
+bool writeFile(int entries)
 {
     QRandomGenerator random(7);
-    GameState &state = game();
-    state.HiCount = Entries;
-    state.HiScore = QStringList { QString() };
-    state.HiName = QStringList { QString() };
-    state.HiScore.reserve(Entries + 1);
-    state.HiName.reserve(Entries + 1);
-    for (int k = 1; k <= Entries; ++k) {
-        state.HiScore.append(NumberText(random.bounded(50, 400)));
-        state.HiName.append(QStringLiteral("Player ") + QString::number(k));
-    }
+    std::vector<int> scores(static_cast<size_t>(entries));
+    for (int &score : scores)
+        score = random.bounded(50, 400);
+    std::stable_sort(scores.begin(), scores.end() - 1, std::greater<>());
+    QByteArray bytes = NumberText(entries).toLatin1() + "\r\n";
+    for (int k = 0; k < entries; ++k)
+        bytes += NumberText(scores[size_t(k)]).toLatin1() + "\r\nPlayer " + QByteArray::number(k + 1) + "\r\n";
+    QSaveFile file(HighScoreFileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 // Opens the list and waits for its first paint. The window is closed and discarded by
@@ -83,6 +89,55 @@ int lineCount(const ScoreListWindow &list)
     return list.findChild<QAbstractItemView *>(QStringLiteral("List1"))->model()->rowCount();
 }
 
+bool measure(int entries)
+{
+    if (!writeFile(entries)) {
+        std::fprintf(stderr, "cannot write the high score file\n");
+        return false;
+    }
+    const double load = bestOf(
+        Runs,
+        [] {
+            LoadHighScores();
+            SortHighScores();
+        },
+        [] { resetGame(); });
+
+    NoPrompts prompts;
+    game().PlayerCount = 1;
+    game().Players[1] = PlayerRecord { QStringLiteral("Ann"), {}, {}, {}, {}, 375 };
+    std::unique_ptr<ScoreListWindow> list;
+    // From the summary: the game just recorded stands last until the list sorts it in.
+    const double open = bestOf(
+        Runs, [&] { list = openList(); },
+        [&] {
+            list.reset();
+            LoadHighScores();
+            RecordGameHighScore(prompts);
+        });
+    const int lines = lineCount(*list);
+    list.reset();
+    if (lines != game().HighScores.count() || lines < entries) {
+        std::fprintf(stderr, "the list shows %d lines\n", lines);
+        return false;
+    }
+    // The table's part of opening: sorting the new entry in.
+    const double sort = bestOf(
+        Runs, [] { SortHighScores(); },
+        [&] {
+            LoadHighScores();
+            RecordGameHighScore(prompts);
+        });
+
+    const double ratio = open / load;
+    std::printf("%d entries, best of %d runs\n", entries, Runs);
+    std::printf("  load and sort the table:                %8.1f ms\n", load);
+    std::printf("  open the list after a game recorded:    %8.2f ms\n", open);
+    std::printf("    of which sorting the new entry in:    %8.2f ms\n", sort);
+    std::printf("  opening / loading: ratio %.3f, goal at most %.1f%s\n", ratio, Goal, ratio <= Goal ? "" : "  MISSED");
+    return ratio <= Goal;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -92,65 +147,28 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     applyAppearance();
 
-    QTemporaryDir dir;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
-        std::fprintf(stderr, "cannot work in a temporary folder\n");
-        return 2;
+    QList<int> sizes;
+    for (const QString &argument : app.arguments().mid(1)) {
+        bool number = false;
+        sizes.append(argument.toInt(&number));
+        if (!number || sizes.last() < 2) {
+            std::fprintf(stderr, "usage: bench_scorelist [entries ...] (at least 2 each)\n");
+            return 2;
+        }
     }
-    fillTable();
-    SaveHighScores();
-    const QString original = QStringLiteral("original.dat");
-    if (!QFile::copy(HighScoreFileName, original)) {
-        std::fprintf(stderr, "cannot copy the high score file\n");
-        return 2;
-    }
+    if (sizes.isEmpty())
+        sizes.append(1'000'000);
 
-    const auto load = [] {
+    bool met = true;
+    for (const int entries : sizes) {
+        QTemporaryDir dir;
+        if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+            std::fprintf(stderr, "cannot work in a temporary folder\n");
+            return 2;
+        }
         resetGame();
-        LoadHighScores();
-    };
-    const double loadTime = bestOf(Runs, load);
-    if (game().HiCount != Entries) {
-        std::fprintf(stderr, "loaded %d entries\n", game().HiCount);
-        return 2;
+        met = measure(entries) && met;
+        resetGame();
     }
-
-    std::unique_ptr<ScoreListWindow> list;
-    // From the roll window: the table as loaded at the start of the game.
-    const double openLoaded = bestOf(
-        Runs, [&] { list = openList(); },
-        [&] {
-            list.reset();
-            load();
-        });
-    if (lineCount(*list) != Entries) {
-        std::fprintf(stderr, "the list shows %d lines\n", lineCount(*list));
-        return 2;
-    }
-    // From the summary: the game just recorded stands last until the list sorts it in.
-    const double openAfterGame = bestOf(
-        Runs, [&] { list = openList(); },
-        [&] {
-            list.reset();
-            QFile::remove(HighScoreFileName);
-            QFile::copy(original, HighScoreFileName);
-            load();
-            game().PlayerCount = 1;
-            game().Players[1] = PlayerRecord { QStringLiteral("Ann"), {}, {}, {}, {}, 375 };
-            RecordGameHighScore();
-        });
-    if (lineCount(*list) != Entries + 1) {
-        std::fprintf(stderr, "the list shows %d lines after a game\n", lineCount(*list));
-        return 2;
-    }
-    list.reset();
-
-    const double ratio = std::max(openLoaded, openAfterGame) / loadTime;
-    std::printf("%d entries, best of %d runs\n", Entries, Runs);
-    std::printf("load and sort the table:              %8.1f ms\n", loadTime);
-    std::printf("open the list, table as loaded:       %8.1f ms  (ratio %.2f)\n", openLoaded, openLoaded / loadTime);
-    std::printf(
-        "open the list after a game recorded:  %8.1f ms  (ratio %.2f)\n", openAfterGame, openAfterGame / loadTime);
-    std::printf("slower opening to loading: ratio %.2f, goal at most %.1f\n", ratio, Goal);
-    return ratio <= Goal ? 0 : 1;
+    return met ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/highscoretable.h"
+
 #include <QString>
-#include <QStringList>
 
 #include <array>
 
@@ -56,8 +57,8 @@ inline constexpr int RoundsPerGame = UpperCategoryCount + LowerCategoryCount;
 inline constexpr int DiceCount = 5;
 inline constexpr int RollsPerTurn = 3;
 
-// The program-wide state every window and the game driver work on. Index 0 of Players,
-// HiScore and HiName is never used: entries are numbered from 1.
+// The program-wide state every window and the game driver work on. Index 0 of Players is
+// never used: players are numbered from 1.
 struct GameState
 {
     std::array<PlayerRecord, MaxPlayers + 1> Players {};
@@ -70,11 +71,8 @@ struct GameState
     int ViewOnly = 0;
     int AbandonGame = 0;
 
-    // The high score table. HiCount grows by one per finished game for as long as the
-    // file is kept, so it is a full int rather than a 16-bit counter.
-    QStringList HiScore { QString() };
-    QStringList HiName { QString() };
-    int HiCount = 0;
+    // The high score table, as the store loaded and recorded it.
+    HighScoreTable HighScores;
 };
 
 // The one instance of the program's state.

@@ -1,274 +1,273 @@
 #include "core/highscores.h"
 
 #include "core/gamestate.h"
-#include "core/numbertext.h"
+#include "core/highscoretable.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QStringList>
+#include <QSysInfo>
 
-#include <algorithm>
-#include <cstring>
-#include <utility>
-#include <vector>
+#include <cerrno>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
-// Counts up to this size keep the table at the stated size when the file ends early.
-// Larger ones are not trusted for memory: the table holds what the file has.
-constexpr int LargestPaddedCount = 32767;
+enum class FileKind { Missing, Regular, Folder, Other, Unknown };
 
-// How long a save waits for another copy of the program to finish its own.
-constexpr int LockTimeoutMs = 5000;
-
-constexpr int MaxBackups = 1000;
-
-// The table as read from the file, and what became of the reading.
-struct FileTable
+// What the file system says of the high score file's name, links followed.
+struct FileState
 {
-    QStringList scores { QString() };
-    QStringList names { QString() };
-    int count = 0;
-    // Every counted entry was read: the table is sorted.
-    bool complete = false;
-    // The file holds something the table does not; it must be kept before it is replaced.
-    bool damaged = false;
+    FileKind kind = FileKind::Unknown;
+    FileStamp stamp;
+    // Why the file could not be looked at, when its kind is Unknown.
+    int error = 0;
 };
 
-// Lines of a file's bytes, split at LF with a CR before it dropped. A last line without a
-// line end is a line; the end of the file after a line end is not.
-class LineReader
+FileState stateOf(const struct stat &info)
 {
-public:
-    explicit LineReader(QByteArrayView bytes)
-        : m_bytes(bytes)
-    {
-    }
-
-    bool next(QByteArrayView &line)
-    {
-        if (m_pos >= m_bytes.size())
-            return false;
-        const char *start = m_bytes.data() + m_pos;
-        const qsizetype left = m_bytes.size() - m_pos;
-        const auto *lf = static_cast<const char *>(std::memchr(start, '\n', size_t(left)));
-        qsizetype length = lf ? lf - start : left;
-        m_pos += lf ? length + 1 : length;
-        if (length > 0 && start[length - 1] == '\r')
-            --length;
-        line = QByteArrayView(start, length);
-        return true;
-    }
-
-    QByteArrayView rest() const { return m_bytes.sliced(m_pos); }
-
-private:
-    QByteArrayView m_bytes;
-    qsizetype m_pos = 0;
-};
-
-bool isBlank(QByteArrayView bytes)
-{
-    return std::all_of(
-        bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    FileState state;
+    state.kind = S_ISREG(info.st_mode) ? FileKind::Regular : S_ISDIR(info.st_mode) ? FileKind::Folder : FileKind::Other;
+    state.stamp = { true, true, qint64(info.st_dev), qint64(info.st_ino), qint64(info.st_size),
+        qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+        qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec };
+    return state;
 }
 
-FileTable readTable(const QString &fileName)
+FileState inspect()
 {
-    FileTable table;
-    QFile file(fileName);
-    if (!file.exists())
-        return table;
-    if (!file.open(QIODevice::ReadOnly)) {
-        table.damaged = true;
-        return table;
-    }
-    const QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        table.damaged = true;
-        return table;
-    }
-    file.close();
-
-    QByteArrayView bytes(all);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    // Text that is not UTF-8 is read with replacement characters; the original bytes are kept.
-    table.damaged = !bytes.isValidUtf8();
-
-    LineReader reader(bytes);
-    QByteArrayView line;
-    if (!reader.next(line))
-        return table;
-    const QString countText = QString::fromUtf8(line);
-    if (!readNumber(countText).found) {
-        table.complete = true;
-        table.damaged = table.damaged || !isBlank(bytes);
-        return table;
-    }
-    const int count = roundToInteger(TextValue(countText));
-    if (count < 0) {
-        table.complete = true;
-        table.damaged = true;
-        return table;
-    }
-
-    const bool padded = count <= LargestPaddedCount;
-    if (padded) {
-        table.scores.resize(count + 1);
-        table.names.resize(count + 1);
-    }
-    bool complete = true;
-    QByteArrayView scoreLine;
-    QByteArrayView nameLine;
-    for (int k = 1; k <= count; ++k) {
-        if (!reader.next(scoreLine)) {
-            complete = false;
-            break;
-        }
-        const bool hasName = reader.next(nameLine);
-        QString score = QString::fromUtf8(scoreLine);
-        QString name = hasName ? QString::fromUtf8(nameLine) : QString();
-        if (padded) {
-            table.scores[k] = std::move(score);
-            table.names[k] = std::move(name);
-        } else {
-            table.scores.append(std::move(score));
-            table.names.append(std::move(name));
-        }
-        if (!hasName) {
-            complete = false;
-            break;
-        }
-    }
-    table.count = padded ? count : int(table.scores.size() - 1);
-    table.complete = complete;
-    // Entries beyond the count would be lost by the next save.
-    if (complete && !isBlank(reader.rest()))
-        table.damaged = true;
-    return table;
-}
-
-// Puts a table read from the file in place, sorted when it was read to its end.
-void install(FileTable &&table)
-{
-    GameState &state = game();
-    state.HiScore = std::move(table.scores);
-    state.HiName = std::move(table.names);
-    state.HiCount = table.count;
-    if (table.complete)
-        SortHighScores();
-}
-
-void appendLine(QByteArray &out, const QString &field)
-{
-    // A line break in a field would shift every later line of the file.
-    if (field.contains(u'\n') || field.contains(u'\r')) {
-        QString flat = field;
-        flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        flat.replace(u'\r', u' ');
-        flat.replace(u'\n', u' ');
-        out += flat.toUtf8();
+    struct stat info;
+    if (::stat(QFile::encodeName(HighScoreFileName).constData(), &info) == 0)
+        return stateOf(info);
+    FileState state;
+    if (errno == ENOENT) {
+        // Missing, or a link to nothing: a save makes the file.
+        state.kind = FileKind::Missing;
+        state.stamp.known = true;
     } else {
-        out += field.toUtf8();
+        state.error = errno;
     }
-    out += "\r\n";
+    return state;
 }
 
-// Keeps a copy of the file under the first free backup name. Fails when it cannot.
-bool keepCopy(const QString &fileName)
+bool matches(const HighScoreTable &table, const FileState &state)
 {
-    for (int n = 1; n <= MaxBackups; ++n) {
-        const QString backup = n == 1 ? HighScoreBackupFileName : HighScoreBackupFileName + u'.' + QString::number(n);
-        if (QFile::exists(backup))
+    return table.source().known && table.source() == state.stamp;
+}
+
+// The table the file holds. Anything but a regular file is never opened: opening a pipe
+// would wait for a writer.
+HighScoreTable readTable(const FileState &state)
+{
+    if (state.kind == FileKind::Missing)
+        return HighScoreTable::fromFile(QByteArray(), state.stamp);
+    if (state.kind != FileKind::Regular)
+        return HighScoreTable();
+    if (state.stamp.size > HighScoreTable::LargestFileSize)
+        return HighScoreTable::unreadable();
+
+    QFile file(HighScoreFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return HighScoreTable::unreadable();
+    // The stamp of the file that is read, whatever the name pointed to a moment before.
+    struct stat info;
+    if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode))
+        return HighScoreTable::unreadable();
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return HighScoreTable::unreadable();
+    return HighScoreTable::fromFile(std::move(bytes), stateOf(info).stamp);
+}
+
+// Brings the table up to the file: kept when the file is as this copy last read or wrote
+// it (sorted, as a load would), read again otherwise.
+void bringUpToDate(HighScoreTable &table, const FileState &state)
+{
+    if (table.isDeferred() || !matches(table, state))
+        table = readTable(state);
+    else if (table.isComplete())
+        table.sort();
+}
+
+std::optional<QString> unusable(const FileState &state)
+{
+    switch (state.kind) {
+    case FileKind::Missing:
+    case FileKind::Regular:
+        return std::nullopt;
+    case FileKind::Folder:
+        return QStringLiteral("There is a folder of that name where the file should be.");
+    case FileKind::Other:
+        return QStringLiteral(
+            "It is not an ordinary file but a pipe, a device or the like, which the game does not use.");
+    case FileKind::Unknown:
+        break;
+    }
+    return QStringLiteral("The file cannot be looked at: %1.").arg(qt_error_string(state.error));
+}
+
+// Whether the lock's owner can be told alive or ended: its lock file names a process on
+// this computer.
+bool judgeable(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application))
+        return false;
+    return host.isEmpty() || host == QSysInfo::machineHostName();
+}
+
+// Takes the lock, waiting for another copy of the program for as long as the player lets
+// it. A folder that cannot be written to takes no lock file; the save goes on without
+// one. Returns why the save cannot go on.
+std::optional<QString> takeLock(QLockFile &lock, HighScorePrompts &prompts, const QString &filePath)
+{
+    // Locks of live copies are waited for however old they are; Qt takes over those of
+    // ended copies on this computer at once.
+    lock.setStaleLockTime(0);
+    QElapsedTimer waited;
+    waited.start();
+    bool told = false;
+    const auto done = [&](std::optional<QString> reason) {
+        if (told)
+            prompts.waitOver();
+        return reason;
+    };
+    for (;;) {
+        if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
+            return done(std::nullopt);
+
+        const QFileInfo info(HighScoreLockFileName);
+        const QString lockPath = info.absoluteFilePath();
+        if (info.isSymLink() || (info.exists() && !info.isFile())) {
+            return done(QStringLiteral("%1 %2 is in the way of the lock file by which copies of the game take turns. "
+                                       "Remove it, then try again.")
+                            .arg(info.isDir() ? QStringLiteral("A folder named") : QStringLiteral("Something named"),
+                                lockPath));
+        }
+        if (!info.exists())
             continue;
-        return QFile::copy(fileName, backup);
+        if (!judgeable(lock)
+            && qAbs(info.lastModified().msecsTo(QDateTime::currentDateTime())) >= UnjudgedLockStaleMs) {
+            if (!lock.removeStaleLockFile() && QFileInfo::exists(lockPath)) {
+                return done(QStringLiteral("The lock file %1 was left behind and cannot be removed. "
+                                           "Remove it, then try again.")
+                                .arg(lockPath));
+            }
+            continue;
+        }
+
+        const bool tell = waited.elapsed() >= LockNoticeMs;
+        told = told || tell;
+        if (!prompts.keepWaiting(filePath, tell))
+            return done(QStringLiteral("Another copy of the game was still saving its high scores to the file."));
     }
-    return false;
 }
 
-// Replaces the file by the table, in one step. The caller holds the lock; damaged says
-// whether the file on disk must be kept first.
-void writeTable(bool damaged)
+// Copies the file to the backup name one past the highest number there. Returns why it
+// could not.
+std::optional<QString> keepCopy()
 {
-    if (damaged && !keepCopy(HighScoreFileName))
-        return;
-    const GameState &state = game();
-    QByteArray out;
-    appendLine(out, NumberText(state.HiCount));
-    for (int k = 1; k <= state.HiCount; ++k) {
-        appendLine(out, state.HiScore.value(k));
-        appendLine(out, state.HiName.value(k));
+    const QString numbered = HighScoreBackupFileName + u'.';
+    qint64 highest = 0;
+    const QStringList names
+        = QDir().entryList({ HighScoreBackupFileName + u'*' }, QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (name == HighScoreBackupFileName) {
+            highest = std::max<qint64>(highest, 1);
+        } else if (name.startsWith(numbered)) {
+            bool number = false;
+            const qint64 n = QStringView(name).sliced(numbered.size()).toLongLong(&number);
+            if (number && n > highest && n < (qint64(1) << 50))
+                highest = n;
+        }
     }
+    // Another copy that could take no lock may be making a backup at the same time.
+    for (qint64 n = highest + 1; n <= highest + 100; ++n) {
+        const QString backup = n == 1 ? HighScoreBackupFileName : numbered + QString::number(n);
+        QFile file(HighScoreFileName);
+        if (file.copy(backup))
+            return std::nullopt;
+        if (!QFileInfo(backup).isSymLink() && !QFileInfo::exists(backup))
+            return file.errorString();
+    }
+    return QStringLiteral("every backup name tried is taken");
+}
+
+// One try at saving the table with the entry appended. appended tells whether the table
+// holds the entry now.
+std::optional<HighScoreSaveError> saveEntry(int score, const QString &name, HighScorePrompts &prompts, bool &appended)
+{
+    const QString filePath = QFileInfo(HighScoreFileName).absoluteFilePath();
+    const auto failure = [&filePath](const QString &reason) { return HighScoreSaveError { filePath, reason }; };
+
+    QLockFile lock(HighScoreLockFileName);
+    if (const auto reason = takeLock(lock, prompts, filePath))
+        return failure(*reason);
+
+    const FileState state = inspect();
+    if (const auto reason = unusable(state))
+        return failure(*reason);
+    HighScoreTable &table = game().HighScores;
+    bringUpToDate(table, state);
+    table.append(score, name);
+    appended = true;
+
+    if (table.losesFileContent()) {
+        if (const auto reason = keepCopy()) {
+            return failure(QStringLiteral("The file holds entries or text that this save would not keep as they "
+                                          "are, and no copy of it could be made: %1.")
+                               .arg(*reason));
+        }
+    }
+
     QSaveFile file(HighScoreFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(out) != out.size()) {
+    // Without a lock the folder cannot be written to, nor can a new file replace the old
+    // one there: it is written in place.
+    file.setDirectWriteFallback(!lock.isLocked());
+    if (!file.open(QIODevice::WriteOnly) || !table.writeTo(file) || !file.commit()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return;
+        return failure(QStringLiteral("The file could not be written: %1.").arg(reason));
     }
-    file.commit();
+    // Only under the lock is the file sure to be still the one just written.
+    table.markSaved(lock.isLocked() ? inspect().stamp : FileStamp {});
+    return std::nullopt;
 }
 
 } // namespace
 
 void LoadHighScores()
 {
-    install(readTable(HighScoreFileName));
-}
-
-void SaveHighScores()
-{
-    QLockFile lock(HighScoreLockFileName);
-    if (!lock.tryLock(LockTimeoutMs))
+    HighScoreTable &table = game().HighScores;
+    // A table not read yet will be read from the file as it is when the table is used.
+    if (table.isDeferred())
         return;
-    writeTable(readTable(HighScoreFileName).damaged);
+    const FileState state = inspect();
+    if (matches(table, state)) {
+        if (table.isComplete())
+            table.sort();
+        return;
+    }
+    // Read when first used: start-up and the start of a game need not wait for a large
+    // table nobody looks at yet.
+    table = HighScoreTable::deferred([] { return readTable(inspect()); });
 }
 
 void SortHighScores()
 {
-    GameState &state = game();
-    const int n
-        = int(std::min<qsizetype>({ qsizetype(state.HiCount), state.HiScore.size() - 1, state.HiName.size() - 1 }));
-    if (n < 2)
-        return;
-
-    // Highest first; equal scores in table order, as adjacent exchanges leave them.
-    std::vector<std::pair<double, int>> keys;
-    keys.reserve(size_t(n));
-    for (int k = 1; k <= n; ++k)
-        keys.emplace_back(TextValue(state.HiScore.at(k)), k);
-    const auto before = [](const std::pair<double, int> &a, const std::pair<double, int> &b) {
-        return a.first > b.first || (a.first == b.first && a.second < b.second);
-    };
-    if (std::is_sorted(keys.begin(), keys.end(), before))
-        return;
-    std::sort(keys.begin(), keys.end(), before);
-
-    QStringList scores;
-    QStringList names;
-    scores.reserve(state.HiScore.size());
-    names.reserve(state.HiName.size());
-    scores.append(std::move(state.HiScore[0]));
-    names.append(std::move(state.HiName[0]));
-    for (const auto &key : keys) {
-        scores.append(std::move(state.HiScore[key.second]));
-        names.append(std::move(state.HiName[key.second]));
-    }
-    for (qsizetype k = n + 1; k < state.HiScore.size(); ++k)
-        scores.append(std::move(state.HiScore[k]));
-    for (qsizetype k = n + 1; k < state.HiName.size(); ++k)
-        names.append(std::move(state.HiName[k]));
-    state.HiScore = std::move(scores);
-    state.HiName = std::move(names);
+    game().HighScores.sort();
 }
 
-void RecordGameHighScore()
+bool RecordGameHighScore(HighScorePrompts &prompts)
 {
-    GameState &state = game();
+    const GameState &state = game();
     int best = 0;
     QString bestName;
     for (int i = 1; i <= state.PlayerCount && i <= MaxPlayers; ++i) {
@@ -278,22 +277,22 @@ void RecordGameHighScore()
         }
     }
 
-    // Another copy of the program may have recorded a game since this one loaded the table.
-    QLockFile lock(HighScoreLockFileName);
-    const bool locked = lock.tryLock(LockTimeoutMs);
-    bool damaged = false;
-    if (locked) {
-        FileTable current = readTable(HighScoreFileName);
-        damaged = current.damaged;
-        install(std::move(current));
+    HighScoreTable &table = game().HighScores;
+    bool appended = false;
+    for (;;) {
+        // Each try starts from the file as it is then.
+        if (appended) {
+            table.removeLast();
+            appended = false;
+        }
+        const auto error = saveEntry(best, bestName, prompts, appended);
+        if (!error)
+            return true;
+        if (!prompts.retry(*error))
+            break;
     }
-
-    state.HiCount += 1;
-    state.HiScore.resize(state.HiCount + 1);
-    state.HiName.resize(state.HiCount + 1);
-    state.HiScore[state.HiCount] = NumberText(best);
-    state.HiName[state.HiCount] = bestName;
-
-    if (locked)
-        writeTable(damaged);
+    // The list shows the entry until the table is next loaded.
+    if (!appended)
+        table.append(best, bestName);
+    return false;
 }

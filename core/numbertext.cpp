@@ -7,12 +7,25 @@
 
 namespace {
 
-bool isSkipped(QChar c)
+// The grammar reads text of QChars and, for file lines, bytes taken as Latin-1; both give
+// a character as a UTF-16 code unit. Only ASCII characters can be part of a number, so a
+// UTF-8 or Windows-1252 line read as Latin-1 gives the same reading as its decoded text.
+char16_t charAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+char16_t charAt(QByteArrayView text, qsizetype i)
+{
+    return uchar(text[i]);
+}
+
+bool isSkipped(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\n';
 }
 
-bool isDigit(QChar c)
+bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -38,7 +51,7 @@ double outOfRange(const std::string &mantissa, long long exponent, bool negative
 
 // Reads an exponent after its letter at text[at]; counts only when a digit follows the
 // letter (and its sign). Returns the end of the exponent, or at when there is none.
-qsizetype readExponent(QStringView text, qsizetype at, long long &exponent)
+template <typename Text> qsizetype readExponent(Text text, qsizetype at, long long &exponent)
 {
     bool negative = false;
     bool sign = false;
@@ -46,14 +59,14 @@ qsizetype readExponent(QStringView text, qsizetype at, long long &exponent)
     long long value = 0;
     qsizetype end = at;
     for (qsizetype j = at + 1; j < text.size(); ++j) {
-        const QChar c = text[j];
+        const char16_t c = charAt(text, j);
         if (isSkipped(c))
             continue;
         if (isDigit(c)) {
             digit = true;
             end = j + 1;
             if (value < 1'000'000'000)
-                value = value * 10 + (c.unicode() - u'0');
+                value = value * 10 + (c - u'0');
         } else if ((c == u'+' || c == u'-') && !sign && !digit) {
             negative = c == u'-';
             sign = true;
@@ -69,23 +82,90 @@ qsizetype readExponent(QStringView text, qsizetype at, long long &exponent)
 
 // Blanks, then up to ExactDigits digits, then the end of the text: every score and count
 // the game writes. Reads those without the general rules; false for anything else.
-bool readPlainWholeNumber(QStringView text, NumberReading &reading)
+template <typename Text> bool readPlainWholeNumber(Text text, NumberReading &reading)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < n && text[i] == u' ')
+    while (i < n && charAt(text, i) == u' ')
         ++i;
     const qsizetype first = i;
     if (first == n || n - first > ExactDigits)
         return false;
     qint64 whole = 0;
     for (; i < n; ++i) {
-        if (!isDigit(text[i]))
+        const char16_t c = charAt(text, i);
+        if (!isDigit(c))
             return false;
-        whole = whole * 10 + (text[i].unicode() - u'0');
+        whole = whole * 10 + (c - u'0');
     }
     reading = { double(whole), true, n };
     return true;
+}
+
+template <typename Text> NumberReading readNumberIn(Text text)
+{
+    NumberReading reading;
+    if (readPlainWholeNumber(text, reading))
+        return reading;
+    bool negative = false;
+    bool started = false;
+    bool seenPoint = false;
+    qsizetype digits = 0;
+    qint64 whole = 0;
+
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    for (; i < n; ++i) {
+        const char16_t c = charAt(text, i);
+        if (isSkipped(c))
+            continue;
+        if (isDigit(c)) {
+            if (!seenPoint && ++digits <= ExactDigits)
+                whole = whole * 10 + (c - u'0');
+            reading.found = true;
+            reading.length = i + 1;
+        } else if (c == u'.' && !seenPoint) {
+            seenPoint = true;
+        } else if ((c == u'+' || c == u'-') && !started) {
+            negative = c == u'-';
+        } else {
+            break;
+        }
+        started = true;
+    }
+    if (!reading.found)
+        return reading;
+
+    long long exponent = 0;
+    if (i < n && (charAt(text, i) == u'e' || charAt(text, i) == u'E')) {
+        const qsizetype end = readExponent(text, i, exponent);
+        if (end != i)
+            reading.length = end;
+    }
+
+    // The common case, a whole number of a few digits, needs no conversion.
+    if (!seenPoint && exponent == 0 && digits <= ExactDigits) {
+        reading.value = negative ? -double(whole) : double(whole);
+        return reading;
+    }
+    // The digits and the point, in the order read: all that the loop above took but
+    // blanks and the sign.
+    std::string mantissa;
+    for (qsizetype j = 0; j < i; ++j) {
+        const char16_t c = charAt(text, j);
+        if (isDigit(c) || c == u'.')
+            mantissa += char(c);
+    }
+    std::string number = mantissa;
+    if (exponent != 0)
+        number += 'e' + std::to_string(exponent);
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+        reading.value = outOfRange(mantissa, exponent, negative);
+    else
+        reading.value = negative ? -value : value;
+    return reading;
 }
 
 } // namespace
@@ -104,69 +184,12 @@ QString NumberText(double number)
 
 NumberReading readNumber(QStringView text)
 {
-    NumberReading reading;
-    if (readPlainWholeNumber(text, reading))
-        return reading;
-    bool negative = false;
-    bool started = false;
-    bool seenPoint = false;
-    int digits = 0;
-    qint64 whole = 0;
+    return readNumberIn(text);
+}
 
-    // The first pass reads the number's extent, and its value when it is a whole number of
-    // a few digits, the common case, which then needs no conversion.
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (isSkipped(c))
-            continue;
-        if (isDigit(c)) {
-            if (!seenPoint && ++digits <= ExactDigits)
-                whole = whole * 10 + (c.unicode() - u'0');
-            reading.found = true;
-            reading.length = i + 1;
-        } else if (c == u'.' && !seenPoint) {
-            seenPoint = true;
-        } else if ((c == u'+' || c == u'-') && !started) {
-            negative = c == u'-';
-        } else {
-            break;
-        }
-        started = true;
-    }
-    if (!reading.found)
-        return reading;
-
-    long long exponent = 0;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        const qsizetype end = readExponent(text, i, exponent);
-        if (end != i)
-            reading.length = end;
-    }
-
-    if (!seenPoint && exponent == 0 && digits <= ExactDigits) {
-        reading.value = negative ? -double(whole) : double(whole);
-        return reading;
-    }
-
-    // Otherwise the digits and the point, blanks left out, go through the exact conversion.
-    std::string mantissa;
-    for (qsizetype j = 0; j < i; ++j) {
-        const QChar c = text[j];
-        if (isDigit(c) || c == u'.')
-            mantissa += char(c.unicode());
-    }
-    std::string number = mantissa;
-    if (exponent != 0)
-        number += 'e' + std::to_string(exponent);
-    double value = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range)
-        reading.value = outOfRange(mantissa, exponent, negative);
-    else
-        reading.value = negative ? -value : value;
-    return reading;
+NumberReading readNumber(QByteArrayView latin1Text)
+{
+    return readNumberIn(latin1Text);
 }
 
 double TextValue(QStringView text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -27,6 +28,11 @@ struct NumberReading
 // point with more digits and an optional exponent are read; reading stops at the first
 // character that cannot continue the number.
 NumberReading readNumber(QStringView text);
+
+// The same reading of a line of bytes, each byte taken as one Latin-1 character. As only
+// ASCII characters can be part of a number, it reads a UTF-8 or Windows-1252 line as
+// readNumber reads its decoded text, with the length in bytes.
+NumberReading readNumber(QByteArrayView latin1Text);
 
 // The number a text starts with, by readNumber; 0 when it starts with none.
 double TextValue(QStringView text);

@@ -6,6 +6,7 @@
 #include "gui/common/appearance.h"
 #include "gui/common/modal.h"
 #include "gui/gameevents.h"
+#include "gui/results/highscoresaveprompts.h"
 #include "gui/results/summarywindow.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/playerlog.h"
@@ -92,7 +93,12 @@ void PlayGame(MainWindow &main)
         return;
     emit main.events().gameEnded();
 
-    RecordGameHighScore();
+    {
+        HighScoreSavePrompts prompts(&main);
+        RecordGameHighScore(prompts);
+    }
+    if (programEnding())
+        return;
     SummaryWindow summary(&main);
     if (!runModal(summary))
         return;

@@ -2,10 +2,11 @@
 # Installs the Debian 12 packages Kobrisk needs (only those missing), configures build/
 # the first time, and builds. Safe to run again: it only does what is left to do.
 #
-# usage: setup.sh [game | package | all]
+# usage: setup.sh [game | package | all] [--packages-only]
 #   game     what building and playing the game needs; builds the game only, quietly
 #   package  that and what making the Debian package needs; builds the game only
 #   all      that and what the tests need; builds everything (the default)
+#   --packages-only  installs what is missing and stops there
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,9 +14,18 @@ build="$root/build"
 
 game_packages=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins fonts-liberation)
 package_packages=(dpkg-dev file)
-test_packages=(xvfb xauth desktop-file-utils appstream man-db groff-base)
+test_packages=(xvfb xauth desktop-file-utils appstream man-db groff-base clang libclang-rt-14-dev)
 
-case "${1:-all}" in
+mode=all
+packages_only=false
+for argument in "$@"; do
+    case "$argument" in
+    --packages-only) packages_only=true ;;
+    *) mode=$argument ;;
+    esac
+done
+
+case "$mode" in
 game)
     packages=("${game_packages[@]}")
     build_options=(--target kobrisk -- --quiet)
@@ -32,7 +42,7 @@ all)
     quiet=false
     ;;
 *)
-    echo "usage: $0 [game | package | all]" >&2
+    echo "usage: $0 [game | package | all] [--packages-only]" >&2
     exit 2
     ;;
 esac
@@ -60,6 +70,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo[@]}" apt-get update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+[ "$packages_only" = false ] || exit 0
 
 # Configured once; later builds re-run CMake by themselves when a CMakeLists.txt changes.
 if [ ! -f "$build/build.ninja" ]; then

@@ -423,7 +423,7 @@ void TestFullGame::wholeGameFromTheKeyboard()
     QCOMPARE(turn + 1, 13);
     QCOMPARE(dice.rollsStarted(), script.size());
     QCOMPARE(lastCard, plan.totals);
-    QCOMPARE(game().HiName.value(1), QStringLiteral("Ann"));
+    QCOMPARE(game().HighScores.name(0), QStringLiteral("Ann"));
     QCOMPARE(fileContent(), QByteArray(" 1\r\n 313\r\nAnn\r\n"));
 }
 
@@ -463,7 +463,7 @@ void TestFullGame::seesEntriesRecordedMeanwhile()
 {
     // The table was read at start-up, when there was no file; then another copy of the
     // program finished a game.
-    QCOMPARE(game().HiCount, 0);
+    QCOMPARE(game().HighScores.count(), 0);
     {
         QFile file(HighScoreFileName);
         QVERIFY(file.open(QIODevice::WriteOnly));

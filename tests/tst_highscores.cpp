@@ -3,19 +3,22 @@
 #include "core/gamestate.h"
 #include "core/numbertext.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +54,63 @@ QStringList backups()
     return QDir().entryList({ HighScoreBackupFileName + u'*' }, QDir::Files, QDir::Name);
 }
 
+QString fullPath()
+{
+    return QFileInfo(HighScoreFileName).absoluteFilePath();
+}
+
+// What the store asked while recording. It keeps waiting for a lock (letting the time
+// pass) and gives up after a failure, unless the test says otherwise.
+class Prompts : public HighScorePrompts
+{
+public:
+    std::function<bool(bool tellPlayer)> onWait;
+    std::function<bool(const HighScoreSaveError &error)> onFailure;
+    int waits = 0;
+    int toldAfterMs = -1;
+    int waitsOver = 0;
+    QList<HighScoreSaveError> failures;
+
+    Prompts() { m_waited.start(); }
+
+    bool keepWaiting(const QString &filePath, bool tellPlayer) override
+    {
+        ++waits;
+        if (filePath != fullPath())
+            return false;
+        if (tellPlayer && toldAfterMs < 0)
+            toldAfterMs = int(m_waited.elapsed());
+        if (onWait && !onWait(tellPlayer))
+            return false;
+        QThread::msleep(LockPollMs);
+        return true;
+    }
+    void waitOver() override { ++waitsOver; }
+    bool retry(const HighScoreSaveError &error) override
+    {
+        failures.append(error);
+        return onFailure && onFailure(error);
+    }
+
+    // The reasons given, one per failure.
+    QStringList reasons() const
+    {
+        QStringList texts;
+        for (const HighScoreSaveError &error : failures)
+            texts.append(error.filePath == fullPath() ? error.reason : QStringLiteral("wrong path: ") + error.filePath);
+        return texts;
+    }
+
+private:
+    QElapsedTimer m_waited;
+};
+
+bool record(Prompts &prompts, const QString &name, int total)
+{
+    setPlayers({ name }, { total });
+    return RecordGameHighScore(prompts);
+}
+
 // Runs body in a child process and waits for it; the child's exit status is its result.
 int inChild(const std::function<bool()> &body)
 {
@@ -62,22 +122,49 @@ int inChild(const std::function<bool()> &body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The sort the table order is defined by: adjacent exchanges, largest first.
-void adjacentExchangeSort(QStringList &scores, QStringList &names, int count)
+// Runs body in a child process that first becomes an ordinary user when the tests run as
+// root, so that file permissions apply to it. Returns what body returned.
+QByteArray asOrdinaryUser(const std::function<QByteArray()> &body)
 {
-    int n = count;
-    bool swapped = false;
-    do {
-        swapped = false;
-        for (int j = 1; j <= n - 1; ++j) {
-            if (TextValue(scores[j + 1]) > TextValue(scores[j])) {
-                scores.swapItemsAt(j, j + 1);
-                names.swapItemsAt(j, j + 1);
-                swapped = true;
-            }
-        }
-        n -= 1;
-    } while (swapped && n > 0);
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(channel[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        const QByteArray result = body();
+        _exit(write(channel[1], result.constData(), size_t(result.size())) == result.size() ? 0 : 3);
+    }
+    close(channel[1]);
+    QByteArray result;
+    char buffer[4096];
+    ssize_t length = 0;
+    while ((length = read(channel[0], buffer, sizeof buffer)) > 0)
+        result.append(buffer, length);
+    close(channel[0]);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : QByteArray("child failed");
+}
+
+// A child's account of recording one game: whether it was saved, and the reasons given.
+QByteArray recordAsOrdinaryUser()
+{
+    return asOrdinaryUser([] {
+        LoadHighScores();
+        Prompts prompts;
+        const bool saved = record(prompts, QStringLiteral("Cy"), 187);
+        return QByteArray(saved ? "saved" : "not saved") + '|' + prompts.reasons().join(u'|').toUtf8();
+    });
+}
+
+void setAge(const QString &fileName, int ageMs)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addMSecs(-ageMs), QFileDevice::FileModificationTime));
 }
 
 } // namespace
@@ -93,17 +180,30 @@ private slots:
     void recordGame_data();
     void recordGame();
     void recordKeepsEntriesRecordedMeanwhile();
+    void gameAfterGame();
+    void loadSeesTheFileAsItIsWhenUsed();
+
+    void concurrentCopiesLoseNoEntry_data();
     void concurrentCopiesLoseNoEntry();
+    void waitsForAnotherCopyAsLongAsThePlayerLets();
+    void givingUpTheWaitIsReported();
     void staleLockOfCrashedCopyIsTakenOver();
+    void lockThatCannotBeJudged_data();
+    void lockThatCannotBeJudged();
+    void somethingInTheWayOfTheLock_data();
+    void somethingInTheWayOfTheLock();
 
-    void loadAndSave_data();
-    void loadAndSave();
-    void folderInPlaceOfFile();
-    void earlierBackupsAreKept();
+    void notARegularFile_data();
+    void notARegularFile();
+    void danglingLinkSavesThroughToItsTarget();
+    void backupsNeverStopSaves_data();
+    void backupsNeverStopSaves();
     void failedSaveLeavesOldFileWhole();
+    void retryAfterTheCauseIsMended();
 
-    void sortMatchesAdjacentExchanges_data();
-    void sortMatchesAdjacentExchanges();
+    void folderThatCannotBeWritten_data();
+    void folderThatCannotBeWritten();
+    void fileThatCannotBeRead();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -131,27 +231,57 @@ void TestHighScores::recordGame_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<int>>("totals");
     QTest::addColumn<QByteArray>("after");
+    // What is kept in the backup; none when null.
+    QTest::addColumn<QByteArray>("kept");
 
     QTest::newRow("first game without a file, earlier player wins a tie")
         << QByteArray() << QStringList { "Ann", "Bob", "Cy" } << QList<int> { 150, 187, 187 }
-        << QByteArray(" 1\r\n 187\r\nBob\r\n");
+        << QByteArray(" 1\r\n 187\r\nBob\r\n") << QByteArray();
     QTest::newRow("every total 0") << QByteArray() << QStringList { "Ann", "Bob" } << QList<int> { 0, 0 }
-                                   << QByteArray(" 1\r\n 0\r\n\r\n");
+                                   << QByteArray(" 1\r\n 0\r\n\r\n") << QByteArray();
     QTest::newRow("ten players, the last best")
         << QByteArray() << QStringList { "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10" }
-        << QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 } << QByteArray(" 1\r\n 10\r\nP10\r\n");
+        << QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 } << QByteArray(" 1\r\n 10\r\nP10\r\n") << QByteArray();
     QTest::newRow("new entry at the end, not sorted in")
         << QByteArray(" 2\r\n 250\r\nAnn\r\n 100\r\nBob\r\n") << QStringList { "Cy" } << QList<int> { 175 }
-        << QByteArray(" 3\r\n 250\r\nAnn\r\n 100\r\nBob\r\n 175\r\nCy\r\n");
+        << QByteArray(" 3\r\n 250\r\nAnn\r\n 100\r\nBob\r\n 175\r\nCy\r\n") << QByteArray();
     QTest::newRow("file read again sorted")
         << QByteArray(" 2\r\n 100\r\nBob\r\n 250\r\nAnn\r\n") << QStringList { "Cy" } << QList<int> { 175 }
-        << QByteArray(" 3\r\n 250\r\nAnn\r\n 100\r\nBob\r\n 175\r\nCy\r\n");
+        << QByteArray(" 3\r\n 250\r\nAnn\r\n 100\r\nBob\r\n 175\r\nCy\r\n") << QByteArray();
     QTest::newRow("line breaks in a name stored as blanks")
         << QByteArray(" 1\r\n 50\r\nAnn\r\n") << QStringList { "Bo\r\nLee\nMay\rDee\n" } << QList<int> { 90 }
-        << QByteArray(" 2\r\n 50\r\nAnn\r\n 90\r\nBo Lee May Dee \r\n");
+        << QByteArray(" 2\r\n 50\r\nAnn\r\n 90\r\nBo Lee May Dee \r\n") << QByteArray();
     QTest::newRow("name in UTF-8") << QByteArray() << QStringList { QStringLiteral("Jörg Øst 李") }
                                    << QList<int> { 200 }
-                                   << QByteArray(" 1\r\n 200\r\n") + QStringLiteral("Jörg Øst 李").toUtf8() + "\r\n";
+                                   << QByteArray(" 1\r\n 200\r\n") + QStringLiteral("Jörg Øst 李").toUtf8() + "\r\n"
+                                   << QByteArray();
+    QTest::newRow("entries beyond the count kept aside")
+        << QByteArray(" 1\r\n 10\r\nA\r\n 20\r\nB\r\n") << QStringList { "Cy" } << QList<int> { 175 }
+        << QByteArray(" 2\r\n 10\r\nA\r\n 175\r\nCy\r\n") << QByteArray(" 1\r\n 10\r\nA\r\n 20\r\nB\r\n");
+
+    // Files that earlier versions lost entries of without a word.
+    const QByteArray crOnly(" 2\r 250\rAnn\r 100\rBob\r");
+    QTest::newRow("CR line ends") << crOnly << QStringList { "Cy" } << QList<int> { 187 }
+                                  << QByteArray(" 3\r\n 250\r\nAnn\r\n 100\r\nBob\r\n 187\r\nCy\r\n") << crOnly;
+    const QByteArray countText(" 300000000p\r\n 250\r\nAnn\r\n");
+    QTest::newRow("text after the count") << countText << QStringList { "Cy" } << QList<int> { 187 }
+                                          << QByteArray(" 2\r\n 250\r\nAnn\r\n 187\r\nCy\r\n") << countText;
+    QTest::newRow("CR inside a score line")
+        << QByteArray(" 1\r\n  5\r9\r\nAnn\r\n") << QStringList { "Cy" } << QList<int> { 187 }
+        << QByteArray(" 2\r\n  5\r9\r\nAnn\r\n 187\r\nCy\r\n") << QByteArray();
+    QTest::newRow("byte-order mark on a name line") << QByteArray(" 1\r\n 50\r\n\xEF\xBB\xBF"
+                                                                  "Ann\r\n")
+                                                    << QStringList { "Cy" } << QList<int> { 187 }
+                                                    << QByteArray(" 2\r\n 50\r\n\xEF\xBB\xBF"
+                                                                  "Ann\r\n 187\r\nCy\r\n")
+                                                    << QByteArray();
+    QTest::newRow("8-bit file, name that fits")
+        << QByteArray(" 1\r\n 50\r\nJ\xF6rg\r\n") << QStringList { QStringLiteral("Zoë") } << QList<int> { 187 }
+        << QByteArray(" 2\r\n 50\r\nJ\xF6rg\r\n 187\r\nZo\xEB\r\n") << QByteArray();
+    const QByteArray eightBit(" 1\r\n 50\r\nJ\xF6rg\r\n");
+    QTest::newRow("8-bit file, name that does not fit")
+        << eightBit << QStringList { QStringLiteral("李") } << QList<int> { 187 }
+        << QByteArray(" 2\r\n 50\r\nJ\xC3\xB6rg\r\n 187\r\n\xE6\x9D\x8E\r\n") << eightBit;
 }
 
 void TestHighScores::recordGame()
@@ -160,55 +290,107 @@ void TestHighScores::recordGame()
     QFETCH(QStringList, names);
     QFETCH(QList<int>, totals);
     QFETCH(QByteArray, after);
+    QFETCH(QByteArray, kept);
 
     if (!before.isNull())
         writeBytes(HighScoreFileName, before);
     LoadHighScores();
     setPlayers(names, totals);
-    RecordGameHighScore();
+    Prompts prompts;
+    QVERIFY(RecordGameHighScore(prompts));
 
     QCOMPARE(fileBytes(HighScoreFileName), after);
+    QCOMPARE(prompts.reasons(), QStringList {});
     QVERIFY(!QFile::exists(HighScoreLockFileName));
-    QVERIFY(backups().isEmpty());
-
+    if (kept.isNull()) {
+        QCOMPARE(backups(), QStringList {});
+    } else {
+        QCOMPARE(backups(), QStringList { HighScoreBackupFileName });
+        QCOMPARE(fileBytes(HighScoreBackupFileName), kept);
+    }
     // The table holds what was saved.
-    const GameState &state = game();
-    QCOMPARE(state.HiScore.size(), state.HiCount + 1);
-    QCOMPARE(state.HiName.size(), state.HiCount + 1);
-    QCOMPARE(NumberText(state.HiCount).toUtf8() + "\r\n", after.left(after.indexOf('\n') + 1));
+    QCOMPARE(game().HighScores.toFile(), after);
 }
 
 void TestHighScores::recordKeepsEntriesRecordedMeanwhile()
 {
     writeBytes(HighScoreFileName, " 1\r\n 100\r\nAnn\r\n");
     LoadHighScores();
+    QCOMPARE(game().HighScores.count(), 1);
     // Another copy of the program finishes a game in the same folder.
     writeBytes(HighScoreFileName, " 2\r\n 100\r\nAnn\r\n 300\r\nBob\r\n");
 
-    setPlayers({ "Cy" }, { 200 });
-    RecordGameHighScore();
+    Prompts prompts;
+    QVERIFY(record(prompts, QStringLiteral("Cy"), 200));
 
     QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 3\r\n 300\r\nBob\r\n 100\r\nAnn\r\n 200\r\nCy\r\n"));
-    QCOMPARE(game().HiCount, 3);
-    QCOMPARE(game().HiName, QStringList({ "", "Bob", "Ann", "Cy" }));
+    QCOMPARE(game().HighScores.count(), 3);
+    QCOMPARE(game().HighScores.name(0), QStringLiteral("Bob"));
+}
+
+void TestHighScores::gameAfterGame()
+{
+    // As the program goes: each game loads the table at its start and records at its end;
+    // the file is the program's own from the second game on.
+    writeBytes(HighScoreFileName, " 2\r\n 250\r\nAnn\r\n 100\r\nBob\r\n");
+    const QList<std::pair<QString, int>> games { { "Cy", 175 }, { "Dee", 300 }, { "Eve", 100 } };
+    Prompts prompts;
+    for (const auto &[name, total] : games) {
+        LoadHighScores();
+        QVERIFY(record(prompts, name, total));
+    }
+    const QByteArray expected(" 5\r\n 300\r\nDee\r\n 250\r\nAnn\r\n 175\r\nCy\r\n 100\r\nBob\r\n 100\r\nEve\r\n");
+    QCOMPARE(fileBytes(HighScoreFileName), expected);
+    QCOMPARE(game().HighScores.toFile(), expected);
+    QCOMPARE(prompts.reasons(), QStringList {});
+}
+
+void TestHighScores::loadSeesTheFileAsItIsWhenUsed()
+{
+    writeBytes(HighScoreFileName, " 1\r\n 100\r\nAnn\r\n");
+    LoadHighScores();
+    // Another copy records a game before the table is first looked at.
+    writeBytes(HighScoreFileName, " 2\r\n 100\r\nAnn\r\n 300\r\nBob\r\n");
+    SortHighScores();
+    QCOMPARE(game().HighScores.count(), 2);
+    QCOMPARE(game().HighScores.name(0), QStringLiteral("Bob"));
+
+    // A changed file is read again at the next load, an unchanged one is not needed again.
+    writeBytes(HighScoreFileName, " 1\r\n 50\r\nCy\r\n");
+    LoadHighScores();
+    QCOMPARE(game().HighScores.count(), 1);
+    QCOMPARE(game().HighScores.name(0), QStringLiteral("Cy"));
+}
+
+void TestHighScores::concurrentCopiesLoseNoEntry_data()
+{
+    QTest::addColumn<int>("earlier");
+    QTest::addColumn<int>("games");
+    QTest::newRow("small file, many games") << 1 << 25;
+    QTest::newRow("300,000 entries") << 300000 << 5;
 }
 
 void TestHighScores::concurrentCopiesLoseNoEntry()
 {
+    QFETCH(int, earlier);
+    QFETCH(int, games);
     constexpr int copies = 4;
-    constexpr int games = 25;
-    writeBytes(HighScoreFileName, " 1\r\n 5\r\nEarlier\r\n");
+    QByteArray file = NumberText(earlier).toLatin1() + "\r\n";
+    for (int k = 0; k < earlier; ++k)
+        file += " 5\r\nEarlier\r\n";
+    writeBytes(HighScoreFileName, file);
 
     std::vector<pid_t> children;
     for (int c = 0; c < copies; ++c) {
         const pid_t pid = fork();
         if (pid == 0) {
-            LoadHighScores();
+            Prompts prompts;
+            bool saved = true;
             for (int g = 0; g < games; ++g) {
-                setPlayers({ QStringLiteral("copy %1 game %2").arg(c).arg(g) }, { 10 + g });
-                RecordGameHighScore();
+                LoadHighScores();
+                saved = record(prompts, QStringLiteral("copy %1 game %2").arg(c).arg(g), 10 + g) && saved;
             }
-            _exit(0);
+            _exit(saved && prompts.failures.isEmpty() ? 0 : 1);
         }
         QVERIFY(pid > 0);
         children.push_back(pid);
@@ -219,16 +401,58 @@ void TestHighScores::concurrentCopiesLoseNoEntry()
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 
+    resetGame();
     LoadHighScores();
-    QCOMPARE(game().HiCount, 1 + copies * games);
+    const HighScoreTable &table = game().HighScores;
+    QCOMPARE(table.count(), earlier + copies * games);
     QSet<QString> expected { "Earlier" };
     for (int c = 0; c < copies; ++c) {
         for (int g = 0; g < games; ++g)
             expected.insert(QStringLiteral("copy %1 game %2").arg(c).arg(g));
     }
-    const QStringList names = game().HiName.mid(1);
-    QCOMPARE(QSet<QString>(names.begin(), names.end()), expected);
+    QSet<QString> names;
+    for (int k = 0; k < table.count(); ++k)
+        names.insert(table.name(k));
+    QCOMPARE(names, expected);
     QVERIFY(!QFile::exists(HighScoreLockFileName));
+}
+
+void TestHighScores::waitsForAnotherCopyAsLongAsThePlayerLets()
+{
+    // A copy that is slow to save holds the lock longer than the player is left waiting
+    // without a word; the save goes on waiting until it is done.
+    auto other = std::make_unique<QLockFile>(HighScoreLockFileName);
+    QVERIFY(other->tryLock(0));
+    Prompts prompts;
+    prompts.onWait = [&](bool tellPlayer) {
+        if (tellPlayer)
+            other.reset();
+        return true;
+    };
+    QVERIFY(record(prompts, QStringLiteral("Ann"), 120));
+
+    QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 120\r\nAnn\r\n"));
+    QVERIFY2(prompts.toldAfterMs >= LockNoticeMs, QByteArray::number(prompts.toldAfterMs));
+    QVERIFY(prompts.waits > 1);
+    QCOMPARE(prompts.waitsOver, 1);
+    QCOMPARE(prompts.reasons(), QStringList {});
+}
+
+void TestHighScores::givingUpTheWaitIsReported()
+{
+    writeBytes(HighScoreFileName, " 1\r\n 100\r\nAnn\r\n");
+    QLockFile other(HighScoreLockFileName);
+    QVERIFY(other.tryLock(0));
+    Prompts prompts;
+    prompts.onWait = [](bool) { return false; };
+    QVERIFY(!record(prompts, QStringLiteral("Bob"), 120));
+
+    QCOMPARE(prompts.reasons().size(), 1);
+    QVERIFY2(prompts.reasons()[0].contains(QLatin1String("Another copy")), qPrintable(prompts.reasons()[0]));
+    QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 100\r\nAnn\r\n"));
+    // The list still shows the entry until the table is loaded again.
+    QCOMPARE(game().HighScores.count(), 1);
+    QCOMPARE(game().HighScores.name(0), QStringLiteral("Bob"));
 }
 
 void TestHighScores::staleLockOfCrashedCopyIsTakenOver()
@@ -243,153 +467,172 @@ void TestHighScores::staleLockOfCrashedCopyIsTakenOver()
         0);
     QVERIFY(QFile::exists(HighScoreLockFileName));
 
-    setPlayers({ "Ann" }, { 120 });
-    RecordGameHighScore();
+    Prompts prompts;
+    QVERIFY(record(prompts, QStringLiteral("Ann"), 120));
     QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 120\r\nAnn\r\n"));
+    QCOMPARE(prompts.waits, 0);
 }
 
-void TestHighScores::loadAndSave_data()
+void TestHighScores::lockThatCannotBeJudged_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QStringList>("scores");
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QByteArray>("saved");
-    QTest::addColumn<bool>("kept");
+    QTest::addColumn<int>("ageMs");
 
-    const QByteArray none(" 0\r\n");
-    const QString replacement(QChar::ReplacementCharacter);
-
-    QTest::newRow("well-formed") << QByteArray(" 2\r\n 250\r\nAnn\r\n 100\r\n\r\n") << QStringList { " 250", " 100" }
-                                 << QStringList { "Ann", "" } << QByteArray(" 2\r\n 250\r\nAnn\r\n 100\r\n\r\n")
-                                 << false;
-    QTest::newRow("sorted highest first")
-        << QByteArray(" 3\r\n 100\r\nA\r\n 250\r\nB\r\n 175\r\nC\r\n") << QStringList { " 250", " 175", " 100" }
-        << QStringList { "B", "C", "A" } << QByteArray(" 3\r\n 250\r\nB\r\n 175\r\nC\r\n 100\r\nA\r\n") << false;
-    QTest::newRow("equal scores keep file order")
-        << QByteArray(" 3\r\n 50\r\nA\r\n 90\r\nB\r\n 50\r\nC\r\n") << QStringList { " 90", " 50", " 50" }
-        << QStringList { "B", "A", "C" } << QByteArray(" 3\r\n 90\r\nB\r\n 50\r\nA\r\n 50\r\nC\r\n") << false;
-    QTest::newRow("missing") << QByteArray() << QStringList {} << QStringList {} << none << false;
-    QTest::newRow("empty") << QByteArray("") << QStringList {} << QStringList {} << none << false;
-    QTest::newRow("blank lines only") << QByteArray(" \r\n\r\n") << QStringList {} << QStringList {} << none << false;
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF 1\r\n 50\r\nAnn\r\n") << QStringList { " 50" }
-                                     << QStringList { "Ann" } << QByteArray(" 1\r\n 50\r\nAnn\r\n") << false;
-    QTest::newRow("LF line ends") << QByteArray(" 2\n 10\nA\n 20\nB\n") << QStringList { " 20", " 10" }
-                                  << QStringList { "B", "A" } << QByteArray(" 2\r\n 20\r\nB\r\n 10\r\nA\r\n") << false;
-    QTest::newRow("no line end at the end") << QByteArray(" 1\r\n 50\r\nAnn") << QStringList { " 50" }
-                                            << QStringList { "Ann" } << QByteArray(" 1\r\n 50\r\nAnn\r\n") << false;
-    QTest::newRow("blank line after the entries")
-        << QByteArray(" 1\r\n 50\r\nAnn\r\n\r\n") << QStringList { " 50" } << QStringList { "Ann" }
-        << QByteArray(" 1\r\n 50\r\nAnn\r\n") << false;
-    QTest::newRow("count larger than the entries, not sorted")
-        << QByteArray(" 3\r\n 10\r\nA\r\n 20\r\nB\r\n") << QStringList { " 10", " 20", "" }
-        << QStringList { "A", "B", "" } << QByteArray(" 3\r\n 10\r\nA\r\n 20\r\nB\r\n\r\n\r\n") << false;
-    QTest::newRow("file ends before a name")
-        << QByteArray(" 2\r\n 10\r\nA\r\n 20") << QStringList { " 10", " 20" } << QStringList { "A", "" }
-        << QByteArray(" 2\r\n 10\r\nA\r\n 20\r\n\r\n") << false;
-    QTest::newRow("count smaller than the entries")
-        << QByteArray(" 1\r\n 10\r\nA\r\n 20\r\nB\r\n") << QStringList { " 10" } << QStringList { "A" }
-        << QByteArray(" 1\r\n 10\r\nA\r\n") << true;
-    QTest::newRow("negative count") << QByteArray("-2\r\n 10\r\nA\r\n 20\r\nB\r\n") << QStringList {} << QStringList {}
-                                    << none << true;
-    QTest::newRow("huge count on three lines") << QByteArray(" 2000000000\r\n 10\r\nA\r\n") << QStringList { " 10" }
-                                               << QStringList { "A" } << QByteArray(" 1\r\n 10\r\nA\r\n") << false;
-    QTest::newRow("count beyond 16 bits on a short file")
-        << QByteArray(" 32768\r\n 10\r\nA\r\n 30\r\nB") << QStringList { " 10", " 30" } << QStringList { "A", "B" }
-        << QByteArray(" 2\r\n 10\r\nA\r\n 30\r\nB\r\n") << false;
-    QStringList padded(32767);
-    padded[0] = QStringLiteral(" 10");
-    QStringList paddedNames(32767);
-    paddedNames[0] = QStringLiteral("A");
-    QTest::newRow("largest 16-bit count on a short file")
-        << QByteArray(" 32767\r\n 10\r\nA\r\n") << padded << paddedNames
-        << QByteArray(" 32767\r\n 10\r\nA\r\n") + QByteArray("\r\n").repeated(2 * 32766) << false;
-    QTest::newRow("not a number") << QByteArray("Scores\r\n 10\r\nA\r\n") << QStringList {} << QStringList {} << none
-                                  << true;
-    QTest::newRow("binary bytes") << QByteArrayLiteral("\x00\xFF\xFE\x01\x80\r\n\x10\x81\r\n") << QStringList {}
-                                  << QStringList {} << none << true;
-    QTest::newRow("name in another code page")
-        << QByteArray(" 1\r\n 10\r\nJ\xF6rg\r\n") << QStringList { " 10" } << QStringList { "J" + replacement + "rg" }
-        << QByteArray(" 1\r\n 10\r\nJ\xEF\xBF\xBDrg\r\n") << true;
+    const int old = UnjudgedLockStaleMs + 1000;
+    QTest::newRow("empty") << QByteArray() << old;
+    QTest::newRow("garbage") << QByteArray("not a lock\n") << old;
+    QTest::newRow("from another computer") << QByteArray("12345\nkobrisk\nelsewhere-host\n") << old;
+    QTest::newRow("garbage, nearly old enough") << QByteArray("junk") << UnjudgedLockStaleMs - 500;
 }
 
-void TestHighScores::loadAndSave()
+void TestHighScores::lockThatCannotBeJudged()
 {
     QFETCH(QByteArray, content);
-    QFETCH(QStringList, scores);
-    QFETCH(QStringList, names);
-    QFETCH(QByteArray, saved);
-    QFETCH(bool, kept);
+    QFETCH(int, ageMs);
 
-    if (!content.isNull())
-        writeBytes(HighScoreFileName, content);
-    // What the previous game left must not show through.
-    game().HiCount = 2;
-    game().HiScore = QStringList { "", " 1", " 2" };
-    game().HiName = QStringList { "", "old", "old" };
+    writeBytes(HighScoreLockFileName, content);
+    setAge(HighScoreLockFileName, ageMs);
+    Prompts prompts;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(record(prompts, QStringLiteral("Ann"), 120));
 
-    LoadHighScores();
-    const GameState &state = game();
-    QCOMPARE(state.HiCount, scores.size());
-    QCOMPARE(state.HiScore.mid(1), scores);
-    QCOMPARE(state.HiName.mid(1), names);
-    QCOMPARE(state.HiScore.size(), state.HiCount + 1);
-    QCOMPARE(state.HiName.size(), state.HiCount + 1);
-
-    SaveHighScores();
-    QCOMPARE(fileBytes(HighScoreFileName), saved);
+    QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 120\r\nAnn\r\n"));
     QVERIFY(!QFile::exists(HighScoreLockFileName));
-    if (kept) {
-        QCOMPARE(backups(), QStringList { HighScoreBackupFileName });
-        QCOMPARE(fileBytes(HighScoreBackupFileName), content);
-    } else {
-        QCOMPARE(backups(), QStringList {});
-    }
+    // Taken over once old enough, without telling the player.
+    QCOMPARE(prompts.toldAfterMs, -1);
+    QCOMPARE(prompts.waits > 0, ageMs < UnjudgedLockStaleMs);
+    QVERIFY(timer.elapsed() < LockNoticeMs);
 }
 
-void TestHighScores::folderInPlaceOfFile()
+void TestHighScores::somethingInTheWayOfTheLock_data()
 {
-    QVERIFY(QDir().mkdir(HighScoreFileName));
-    writeBytes(HighScoreFileName + "/inside", "kept");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link to nothing") << "link";
+}
 
+void TestHighScores::somethingInTheWayOfTheLock()
+{
+    QFETCH(QString, kind);
+
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(HighScoreLockFileName));
+    else
+        QVERIFY(QFile::link(QStringLiteral("nowhere/lock"), HighScoreLockFileName));
+    Prompts prompts;
+    QVERIFY(!record(prompts, QStringLiteral("Ann"), 120));
+
+    QCOMPARE(prompts.waits, 0);
+    QCOMPARE(prompts.reasons().size(), 1);
+    QVERIFY2(prompts.reasons()[0].contains(QFileInfo(HighScoreLockFileName).absoluteFilePath()),
+        qPrintable(prompts.reasons()[0]));
+    QVERIFY(!QFile::exists(HighScoreFileName));
+}
+
+void TestHighScores::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder"
+                            << "folder";
+    QTest::newRow("named pipe") << "pipe"
+                                << "not an ordinary file";
+    QTest::newRow("link to a device") << "device"
+                                      << "not an ordinary file";
+}
+
+void TestHighScores::notARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(HighScoreFileName));
+        writeBytes(HighScoreFileName + "/inside", "kept");
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(HighScoreFileName).constData(), 0600), 0);
+    } else {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), HighScoreFileName));
+    }
+
+    // Opening a pipe would wait for a writer for ever: the alarm ends a broken test.
+    alarm(60);
     LoadHighScores();
-    QCOMPARE(game().HiCount, 0);
-    setPlayers({ "Ann" }, { 80 });
-    RecordGameHighScore();
+    QCOMPARE(game().HighScores.count(), 0);
+    Prompts prompts;
+    QVERIFY(!record(prompts, QStringLiteral("Ann"), 80));
+    alarm(0);
 
-    // The entry cannot be saved; the folder is left as it was.
-    QCOMPARE(game().HiCount, 1);
-    QCOMPARE(game().HiName.value(1), QStringLiteral("Ann"));
-    QVERIFY(QFileInfo(HighScoreFileName).isDir());
-    QCOMPARE(fileBytes(HighScoreFileName + "/inside"), QByteArray("kept"));
+    QCOMPARE(prompts.reasons().size(), 1);
+    QVERIFY2(prompts.reasons()[0].contains(reason), qPrintable(prompts.reasons()[0]));
+    // Nothing was changed, and the entry shows in the list all the same.
+    QCOMPARE(game().HighScores.count(), 1);
+    QCOMPARE(game().HighScores.name(0), QStringLiteral("Ann"));
     QCOMPARE(backups(), QStringList {});
     QVERIFY(!QFile::exists(HighScoreLockFileName));
+    if (kind == QLatin1String("folder"))
+        QCOMPARE(fileBytes(HighScoreFileName + "/inside"), QByteArray("kept"));
+    else if (kind == QLatin1String("pipe"))
+        QVERIFY(!QFileInfo(HighScoreFileName).isFile() && QFileInfo::exists(HighScoreFileName));
 }
 
-void TestHighScores::earlierBackupsAreKept()
+void TestHighScores::danglingLinkSavesThroughToItsTarget()
 {
-    writeBytes(HighScoreBackupFileName, "first damaged file");
-    writeBytes(HighScoreBackupFileName + ".2", "second damaged file");
-    writeBytes(HighScoreFileName, "third damaged file");
+    QVERIFY(QDir().mkdir(QStringLiteral("kept")));
+    QVERIFY(QFile::link(QStringLiteral("kept/scores.dat"), HighScoreFileName));
+    LoadHighScores();
+    QCOMPARE(game().HighScores.count(), 0);
 
-    setPlayers({ "Ann" }, { 80 });
-    RecordGameHighScore();
+    Prompts prompts;
+    QVERIFY(record(prompts, QStringLiteral("Ann"), 80));
+    LoadHighScores();
+    QVERIFY(record(prompts, QStringLiteral("Bob"), 90));
+
+    QVERIFY(QFileInfo(HighScoreFileName).isSymLink());
+    QCOMPARE(fileBytes(QStringLiteral("kept/scores.dat")), QByteArray(" 2\r\n 80\r\nAnn\r\n 90\r\nBob\r\n"));
+    QCOMPARE(prompts.reasons(), QStringList {});
+}
+
+void TestHighScores::backupsNeverStopSaves_data()
+{
+    QTest::addColumn<QList<int>>("earlier");
+    QTest::addColumn<QString>("next");
+
+    QTest::newRow("two earlier") << QList<int> { 1, 2 } << HighScoreBackupFileName + ".3";
+    QTest::newRow("numbers with a gap") << QList<int> { 7 } << HighScoreBackupFileName + ".8";
+    QList<int> thousand;
+    for (int n = 1; n <= 1000; ++n)
+        thousand.append(n);
+    QTest::newRow("a thousand earlier") << thousand << HighScoreBackupFileName + ".1001";
+}
+
+void TestHighScores::backupsNeverStopSaves()
+{
+    QFETCH(QList<int>, earlier);
+    QFETCH(QString, next);
+
+    const auto nameOf
+        = [](int n) { return n == 1 ? HighScoreBackupFileName : HighScoreBackupFileName + u'.' + QString::number(n); };
+    for (const int n : earlier)
+        writeBytes(nameOf(n), "damaged file " + QByteArray::number(n));
+    writeBytes(HighScoreFileName, "new damaged file");
+
+    Prompts prompts;
+    QVERIFY(record(prompts, QStringLiteral("Ann"), 80));
 
     QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 80\r\nAnn\r\n"));
-    QCOMPARE(fileBytes(HighScoreBackupFileName), QByteArray("first damaged file"));
-    QCOMPARE(fileBytes(HighScoreBackupFileName + ".2"), QByteArray("second damaged file"));
-    QCOMPARE(fileBytes(HighScoreBackupFileName + ".3"), QByteArray("third damaged file"));
+    QCOMPARE(fileBytes(next), QByteArray("new damaged file"));
+    for (const int n : earlier)
+        QCOMPARE(fileBytes(nameOf(n)), "damaged file " + QByteArray::number(n));
 }
 
 void TestHighScores::failedSaveLeavesOldFileWhole()
 {
-    const QByteArray old(" 1\r\n 250\r\nAnn\r\n");
+    QByteArray old = " 1000\r\n";
+    for (int k = 1000; k >= 1; --k)
+        old += NumberText(k).toLatin1() + "\r\nPlayer " + QByteArray::number(k) + "\r\n";
     writeBytes(HighScoreFileName, old);
-    GameState &state = game();
-    state.HiCount = 1000;
-    for (int k = 1; k <= state.HiCount; ++k) {
-        state.HiScore.append(NumberText(k));
-        state.HiName.append(QStringLiteral("Player %1").arg(k));
-    }
 
     // A full disk in a child process: files may grow to 4 KB, the table needs about 20 KB.
     QCOMPARE(inChild([] {
@@ -397,53 +640,93 @@ void TestHighScores::failedSaveLeavesOldFileWhole()
         const rlimit limit { 4096, 4096 };
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return false;
-        SaveHighScores();
-        return true;
+        Prompts prompts;
+        return !record(prompts, QStringLiteral("Bob"), 90) && prompts.failures.size() == 1
+            && prompts.reasons()[0].startsWith(QLatin1String("The file could not be written"));
     }),
         0);
     QCOMPARE(fileBytes(HighScoreFileName), old);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList { HighScoreFileName });
-
-    // The same save with room to spare replaces the file.
-    SaveHighScores();
-    QVERIFY(fileBytes(HighScoreFileName).size() > 4096);
 }
 
-void TestHighScores::sortMatchesAdjacentExchanges_data()
+void TestHighScores::retryAfterTheCauseIsMended()
 {
-    QTest::addColumn<int>("size");
-    QTest::addColumn<quint32>("seed");
+    QVERIFY(QDir().mkdir(HighScoreFileName));
+    Prompts prompts;
+    prompts.onFailure = [&](const HighScoreSaveError &) {
+        // The player moves the folder away, then asks to try again.
+        if (prompts.failures.size() == 2)
+            QDir().rename(HighScoreFileName, QStringLiteral("moved"));
+        return true;
+    };
+    QVERIFY(record(prompts, QStringLiteral("Ann"), 80));
 
-    for (const int size : { 0, 1, 2, 3, 7, 40, 300, 1000 }) {
-        for (const quint32 seed : { 1u, 2u, 3u })
-            QTest::addRow("%d entries, seed %u", size, seed) << size << seed;
-    }
+    QCOMPARE(prompts.failures.size(), 2);
+    QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 80\r\nAnn\r\n"));
+    // One entry, however many tries it took.
+    QCOMPARE(game().HighScores.count(), 1);
 }
 
-void TestHighScores::sortMatchesAdjacentExchanges()
+void TestHighScores::folderThatCannotBeWritten_data()
 {
-    QFETCH(int, size);
-    QFETCH(quint32, seed);
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("oldLock");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QByteArray>("after");
 
-    // Few distinct values, several texts for each: many ties, not all of them equal as text.
-    static const QStringList pool { " 0", "0", "", "abc", " 5", "5", "05", " 5x", "5 ", "+5", " 10", "10.0", "1e1",
-        " 1 0", "-3", " -3", " 250", " 1e999", ".5", " 00000000000000000250", " 999999999999999", " 1000000000000000",
-        " 9007199254740993" };
-    QRandomGenerator random(seed);
-    GameState &state = game();
-    state.HiCount = size;
-    for (int k = 1; k <= size; ++k) {
-        state.HiScore.append(pool[random.bounded(int(pool.size()))]);
-        state.HiName.append(QString::number(k));
+    const QByteArray entry(" 1\r\n 50\r\nAnn\r\n");
+    QTest::newRow("file writable: written in place without a lock")
+        << entry << 0666 << false << QByteArray("saved|") << QByteArray(" 2\r\n 50\r\nAnn\r\n 187\r\nCy\r\n");
+    QTest::newRow("file to be kept first: said")
+        << QByteArray(" 1\r 50\rAnn\r") << 0666 << false << QByteArray("not saved|The file holds")
+        << QByteArray(" 1\r 50\rAnn\r");
+    QTest::newRow("file not writable either: said")
+        << entry << 0444 << false << QByteArray("not saved|The file could not be written") << entry;
+    QTest::newRow("old lock that cannot be removed: said")
+        << entry << 0666 << true << QByteArray("not saved|The lock file") << entry;
+}
+
+void TestHighScores::folderThatCannotBeWritten()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, mode);
+    QFETCH(bool, oldLock);
+    QFETCH(QByteArray, result);
+    QFETCH(QByteArray, after);
+
+    QVERIFY(QDir().mkdir(QStringLiteral("shared")));
+    QVERIFY(QDir::setCurrent(QStringLiteral("shared")));
+    writeBytes(HighScoreFileName, content);
+    QCOMPARE(chmod(QFile::encodeName(HighScoreFileName).constData(), mode_t(mode)), 0);
+    if (oldLock) {
+        writeBytes(HighScoreLockFileName, "junk");
+        setAge(HighScoreLockFileName, UnjudgedLockStaleMs + 1000);
     }
-    QStringList scores = state.HiScore;
-    QStringList names = state.HiName;
-    adjacentExchangeSort(scores, names, size);
+    QCOMPARE(chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    QCOMPARE(chmod(".", 0555), 0);
 
-    SortHighScores();
-    QCOMPARE(state.HiScore, scores);
-    QCOMPARE(state.HiName, names);
-    QCOMPARE(state.HiCount, size);
+    const QByteArray said = recordAsOrdinaryUser();
+    QCOMPARE(chmod(".", 0755), 0);
+
+    QVERIFY2(said.startsWith(result), said.constData());
+    QCOMPARE(fileBytes(HighScoreFileName), after);
+    QCOMPARE(QFile::exists(HighScoreLockFileName), oldLock);
+    QCOMPARE(backups(), QStringList {});
+}
+
+void TestHighScores::fileThatCannotBeRead()
+{
+    writeBytes(HighScoreFileName, " 1\r\n 50\r\nAnn\r\n");
+    QCOMPARE(chmod(QFile::encodeName(HighScoreFileName).constData(), 0), 0);
+    QCOMPARE(chmod(QFile::encodeName(m_dir->path()).constData(), 0777), 0);
+
+    const QByteArray said = recordAsOrdinaryUser();
+    QCOMPARE(chmod(QFile::encodeName(HighScoreFileName).constData(), 0644), 0);
+
+    // The entries it holds cannot be kept elsewhere first, so it is not replaced.
+    QVERIFY2(said.startsWith("not saved|The file holds"), said.constData());
+    QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 50\r\nAnn\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestHighScores)

@@ -159,13 +159,12 @@ void TestNumberText::freshStateHasEmptyCards()
     game().PlayerCount = 3;
     game().Players[2].Name = QStringLiteral("Ann");
     game().Players[2].LowerUsed[3] = 1;
-    game().HiCount = 4;
+    game().HighScores.append(250, QStringLiteral("Ann"));
     resetGame();
 
     const GameState &state = game();
     QCOMPARE(state.PlayerCount, 0);
-    QCOMPARE(state.HiCount, 0);
-    QCOMPARE(state.HiScore.size(), 1);
+    QCOMPARE(state.HighScores.count(), 0);
     for (const PlayerRecord &player : state.Players) {
         QVERIFY(player.Name.isEmpty());
         QCOMPARE(player.Total, 0);
@@ -189,7 +188,7 @@ void TestNumberText::freshPlayersForANewGame()
         player.LowerUsed.fill(1);
         player.Total = 300;
     }
-    state.HiCount = 1;
+    state.HighScores.append(300, QStringLiteral("Ann"));
 
     freshPlayers(state);
     QCOMPARE(state.PlayerCount, 1);
@@ -202,7 +201,7 @@ void TestNumberText::freshPlayersForANewGame()
         QCOMPARE(player.Total, 0);
     }
     // The high score table is not the players'.
-    QCOMPARE(state.HiCount, 1);
+    QCOMPARE(state.HighScores.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)

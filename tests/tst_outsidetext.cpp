@@ -146,9 +146,8 @@ void TestOutsideText::namesShownAsTyped()
         state.CurrentPlayer = 1;
         state.RoundNumber = 1;
         state.Players[1].Name = QStringLiteral("Ann");
-        state.HiScore = { QString(), QStringLiteral(" 15") };
-        state.HiName = { QString(), QStringLiteral("Ann") };
-        state.HiCount = 1;
+        state.HighScores = HighScoreTable();
+        state.HighScores.append(15, QStringLiteral("Ann"));
         const std::unique_ptr<QWidget> windows[]
             = { std::make_unique<RollWindow>(m_game->dice(), GamePace::instant(), m_main.get()),
                   std::make_unique<ScoreCard>(m_main.get()), std::make_unique<SummaryWindow>(m_main.get()),
@@ -214,8 +213,8 @@ void TestOutsideText::namesShownAsTyped()
 
     resetGame();
     LoadHighScores();
-    QCOMPARE(game().HiCount, 1);
-    QCOMPARE(game().HiName[1], shown);
+    QCOMPARE(game().HighScores.count(), 1);
+    QCOMPARE(game().HighScores.name(0), shown);
 }
 
 QTEST_MAIN(TestOutsideText)

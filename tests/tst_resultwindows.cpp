@@ -20,12 +20,13 @@
 
 namespace {
 
-void setHighScores(const QStringList &scores, const QStringList &names)
+// A table of the entries in the order given, as games would have added them.
+void setHighScores(const QList<int> &scores, const QStringList &names)
 {
-    GameState &state = game();
-    state.HiCount = int(scores.size());
-    state.HiScore = QStringList { QString() } + scores;
-    state.HiName = QStringList { QString() } + names;
+    HighScoreTable table;
+    for (int k = 0; k < scores.size(); ++k)
+        table.append(scores[k], names[k]);
+    game().HighScores = table;
 }
 
 } // namespace
@@ -101,19 +102,19 @@ void TestResultWindows::summaryLines()
 
 void TestResultWindows::scoreListLines_data()
 {
-    QTest::addColumn<QStringList>("scores");
+    QTest::addColumn<QList<int>>("scores");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("empty table") << QStringList {} << QStringList {} << QStringList {};
+    QTest::newRow("empty table") << QList<int> {} << QStringList {} << QStringList {};
     QTest::newRow("sorted as it opens, equal scores in table order")
-        << QStringList { " 100", " 250", " 175", " 250" } << QStringList { "Ann", "Bea", "", "Cy" }
+        << QList<int> { 100, 250, 175, 250 } << QStringList { "Ann", "Bea", "", "Cy" }
         << QStringList { " 250          Bea", " 250          Cy", " 175          ", " 100          Ann" };
 }
 
 void TestResultWindows::scoreListLines()
 {
-    QFETCH(QStringList, scores);
+    QFETCH(QList<int>, scores);
     QFETCH(QStringList, names);
     QFETCH(QStringList, lines);
 
@@ -124,11 +125,11 @@ void TestResultWindows::scoreListLines()
 
 void TestResultWindows::scoreListShowsEveryEntry()
 {
-    QStringList scores;
+    QList<int> scores;
     QStringList names;
     // Already in order, so the sort on opening has nothing to move.
     for (int k = 0; k < 20000; ++k) {
-        scores.append(NumberText((20000 - k) / 50));
+        scores.append((20000 - k) / 50);
         names.append(QString::number(k));
     }
     setHighScores(scores, names);
@@ -216,7 +217,7 @@ void TestResultWindows::summaryOpensHighScoreList()
 {
     game().PlayerCount = 1;
     game().Players[1].Name = QStringLiteral("Ann");
-    setHighScores({ " 90" }, { "Bea" });
+    setHighScores({ 90 }, { "Bea" });
 
     QStringList shownInList;
     int summaryShows = 0;

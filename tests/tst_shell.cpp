@@ -149,7 +149,7 @@ void TestShell::startUp()
             return;
         }
         mainShownDuringIntro = window.isVisible();
-        entriesDuringIntro = game().HiCount;
+        entriesDuringIntro = game().HighScores.count();
         clickButton(shown, QStringLiteral("Command1"));
     });
     window.start();
@@ -167,9 +167,8 @@ void TestShell::startUp()
     const GameState afterStart = game();
     resetGame();
     LoadHighScores();
-    QCOMPARE(afterStart.HiCount, game().HiCount);
-    QCOMPARE(afterStart.HiScore, game().HiScore);
-    QCOMPARE(afterStart.HiName, game().HiName);
+    QCOMPARE(afterStart.HighScores.count(), game().HighScores.count());
+    QVERIFY(afterStart.HighScores == game().HighScores);
 }
 
 void TestShell::startUpStopsWhenProgramEnds()

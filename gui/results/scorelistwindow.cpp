@@ -11,38 +11,30 @@ namespace {
 
 // The list's lines, one per entry of the high score table as it stood when the window
 // opened: the score text as stored (with its leading blank), ten blanks and the name.
-// Each line is made when the list asks for it, so a table of a million entries opens as
-// quickly as a short one; holding the table's texts costs nothing, as they are shared.
+// Each line is made from the table's buffer when the list asks for it, so a table of a
+// million entries opens as quickly as a short one; holding the table costs nothing, as
+// its buffer and index are shared.
 class HighScoreLines : public QAbstractListModel
 {
 public:
-    HighScoreLines(const GameState &state, QObject *parent)
+    HighScoreLines(const HighScoreTable &table, QObject *parent)
         : QAbstractListModel(parent)
-        , m_scores(state.HiScore)
-        , m_names(state.HiName)
-        , m_count(int(qBound(qsizetype(0), qsizetype(state.HiCount), qMin(m_scores.size(), m_names.size()) - 1)))
+        , m_table(table)
     {
     }
 
-    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : m_count; }
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : m_table.count(); }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole)
             return {};
         static constexpr QLatin1StringView gap("          ");
-        const QString &score = m_scores.at(index.row() + 1);
-        const QString &name = m_names.at(index.row() + 1);
-        QString line;
-        line.reserve(score.size() + gap.size() + name.size());
-        line.append(score).append(gap).append(name);
-        return line;
+        return QString(m_table.scoreText(index.row()) + gap + m_table.name(index.row()));
     }
 
 private:
-    QStringList m_scores;
-    QStringList m_names;
-    int m_count;
+    HighScoreTable m_table;
 };
 
 } // namespace
@@ -56,7 +48,10 @@ ScoreListWindow::ScoreListWindow(QWidget *parent)
     showLinesAsTyped(m_ui->List1);
 
     SortHighScores();
-    m_ui->List1->setModel(new HighScoreLines(game(), this));
+    m_ui->List1->setModel(new HighScoreLines(game().HighScores, this));
+    // A long list is laid out in batches after its first lines show, so it opens at once.
+    m_ui->List1->setLayoutMode(QListView::Batched);
+    m_ui->List1->setBatchSize(10000);
 
     connect(m_ui->Command1, &QPushButton::clicked, this, &QDialog::accept);
 }

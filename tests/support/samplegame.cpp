@@ -25,7 +25,8 @@ void fillSampleGame()
     state.Players[2].Total = 80;
     state.Players[3].Total = 0;
 
-    state.HiScore = { QString(), QStringLiteral(" 250"), QStringLiteral(" 175"), QStringLiteral(" 100") };
-    state.HiName = { QString(), QStringLiteral("Ann"), QStringLiteral("Carla"), QStringLiteral("Bert") };
-    state.HiCount = 3;
+    state.HighScores = HighScoreTable();
+    state.HighScores.append(250, QStringLiteral("Ann"));
+    state.HighScores.append(175, QStringLiteral("Carla"));
+    state.HighScores.append(100, QStringLiteral("Bert"));
 }
