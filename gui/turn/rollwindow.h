@@ -41,6 +41,8 @@ public:
     bool wantsCurrentRoll() const { return m_wantsCurrentRoll; }
     // The pictures the five dice show now (held dice with their held picture).
     std::array<QPixmap, DiceCount> diePictures() const;
+    // The faces the five dice show now, as their value texts say.
+    DiceFaces shownFaces() const;
 
 signals:
     // A roll has settled (not the first, which settles before the window opens).
@@ -51,7 +53,6 @@ public slots:
     void reject() override { }
 
 private:
-    DiceFaces shownFaces() const;
     void showFace(int index, int face);
     void toggleHold(int index);
     void rollAgain(bool showCurrentRoll);
