@@ -9,6 +9,7 @@
 
 #include "findwindows.h"
 #include "modalpilot.h"
+#include "smallsolver.h"
 #include "testgame.h"
 #include "testmainwindow.h"
 
@@ -22,7 +23,6 @@
 
 #include <chrono>
 #include <optional>
-#include <thread>
 
 Q_DECLARE_METATYPE(Dice)
 
@@ -48,23 +48,11 @@ CategorySet usedOnTestCard()
     return used;
 }
 
-// A store in the test's folder that solves only the cards of the test card's used
-// categories, after a pause in ten steps when asked.
+// Best play from a store in the test's folder that solves only the cards of the test
+// card's used categories, after the pause.
 std::unique_ptr<BestPlay> quickBestPlay(const QString &folder, std::chrono::milliseconds pause = {})
 {
-    auto store = std::make_unique<StrategyStore>(folder, [pause](const StrategyOptions &options) {
-        for (int step = 0; step < 10; ++step) {
-            if (options.stop.stop_requested())
-                return std::optional<StrategyTable>();
-            if (options.progress)
-                options.progress(step / 10.0);
-            std::this_thread::sleep_for(pause / 10);
-        }
-        StrategyOptions small = options;
-        small.startUsed = usedOnTestCard();
-        return computeStrategyTable(small);
-    });
-    return std::make_unique<BestPlay>(std::move(store));
+    return std::make_unique<BestPlay>(std::make_unique<StrategyStore>(folder, smallSolver(usedOnTestCard(), pause)));
 }
 
 QString totalText(double total)
