@@ -172,7 +172,9 @@ CoachWindow *CoachWindow::open(MainWindow &main)
 void CoachWindow::followRolls(RollWindow *roll)
 {
     m_dice = roll->shownFaces();
-    connect(roll, &RollWindow::rolled, this, [this, roll] {
+    // One roll window at a time: a window reported again is not followed twice.
+    disconnect(m_rolls);
+    m_rolls = connect(roll, &RollWindow::rolled, this, [this, roll] {
         m_dice = roll->shownFaces();
         refresh();
     });

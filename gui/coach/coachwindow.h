@@ -65,6 +65,8 @@ private:
     std::array<QPixmap, 7> m_heldFaces;
 
     Phase m_phase = Phase::Waiting;
+    // Following the rolls of the turn's roll window.
+    QMetaObject::Connection m_rolls;
     // The dice of the turn's latest roll.
     DiceFaces m_dice {};
     // Best play for the current player's turn; invalid until the table is there.
