@@ -58,6 +58,11 @@ CommandLine::CommandLine()
           QStringLiteral("Keeps the high score file HiScores.dat in the game's data folder, $XDG_DATA_HOME/kobrisk "
                          "(by default ~/.local/share/kobrisk), as every start from the desktop menu does. Without it "
                          "the file is kept in the folder the game is started from."))
+    , m_coach(QStringLiteral("coach"),
+          QStringLiteral("Opens the Coach window beside the game: after every roll it shows the dice that best play "
+                         "holds, and when the score card opens the open categories, best first, each with the "
+                         "expected final total it leads to. Best play is worked out once, while the game goes on, "
+                         "and kept in $XDG_CACHE_HOME/Kobrisk (by default ~/.cache/Kobrisk)."))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("A dice game for one to ten players who take turns at one computer.\n"
@@ -67,6 +72,7 @@ CommandLine::CommandLine()
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
     m_parser.addOption(m_inDataFolder);
+    m_parser.addOption(m_coach);
     for (const QString &name : QtOptionsWithValue)
         m_parser.addOption(hidden(QCommandLineOption(name, QString(), QStringLiteral("value"))));
     for (const QString &name : QtFlags)
@@ -90,6 +96,11 @@ CommandLine::Request CommandLine::read(const QStringList &arguments)
 bool CommandLine::inDataFolder() const
 {
     return m_parser.isSet(m_inDataFolder);
+}
+
+bool CommandLine::coach() const
+{
+    return m_parser.isSet(m_coach);
 }
 
 QString CommandLine::mistake() const

@@ -24,6 +24,8 @@ public:
 
     // After Play: whether to run in the game's data folder, as the desktop menu's start does.
     bool inDataFolder() const;
+    // After Play: whether to show the coach's advice beside the game.
+    bool coach() const;
 
     // What was wrong with the arguments, after Refuse.
     QString mistake() const;
@@ -41,6 +43,7 @@ private:
     QCommandLineOption m_help;
     QCommandLineOption m_version;
     QCommandLineOption m_inDataFolder;
+    QCommandLineOption m_coach;
 };
 
 // The arguments main receives, as text.

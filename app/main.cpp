@@ -34,7 +34,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
     applyAppearance();
 
-    MainWindow window;
+    PlayOptions options;
+    options.coach = commandLine.coach();
+    MainWindow window(nullptr, options);
     window.start();
     return app.exec();
 }

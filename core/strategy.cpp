@@ -496,6 +496,22 @@ std::array<int, CategoryCount> categoryScores(const Dice &dice)
     return scores;
 }
 
+CardState cardState(const PlayerRecord &player)
+{
+    CardState card;
+    for (int i = 0; i < UpperCategoryCount; ++i) {
+        if (player.UpperUsed[i] != 0)
+            card.used |= categoryBit(upperCategory(i));
+        card.upperTotal += player.UpperScore[i];
+    }
+    for (int i = 0; i < LowerCategoryCount; ++i) {
+        if (player.LowerUsed[i] != 0)
+            card.used |= categoryBit(lowerCategory(i));
+    }
+    card.points = player.Total;
+    return card;
+}
+
 CardState afterScoring(const CardState &card, int category, int score)
 {
     CardState after = card;

@@ -62,6 +62,10 @@ struct CardState
     int points = 0;
 };
 
+// A player's card as the game keeps it: the used categories, the upper scores added up and
+// the grand total the score card last stored.
+CardState cardState(const PlayerRecord &player);
+
 // The card after a category has taken a score: the upper bonus is added in the turn that
 // brings the upper total to the threshold.
 CardState afterScoring(const CardState &card, int category, int score);

@@ -1,5 +1,6 @@
 #include "gui/common/bestplay.h"
 
+#include "smallsolver.h"
 #include "testgame.h"
 
 #include <QSignalSpy>
@@ -36,21 +37,11 @@ std::unique_ptr<StrategyStore> TestBestPlay::smallStore(
     std::atomic<int> &calls, std::atomic<bool> &offThread, std::chrono::milliseconds delay)
 {
     const std::thread::id windows = std::this_thread::get_id();
-    return std::make_unique<StrategyStore>(
-        m_game->folder(), [&calls, &offThread, windows, delay](const StrategyOptions &options) {
+    return std::make_unique<StrategyStore>(m_game->folder(),
+        smallSolver(AllCategories & ~categoryBit(lowerCategory(Chance)), delay, [&calls, &offThread, windows] {
             ++calls;
             offThread = std::this_thread::get_id() != windows;
-            for (int step = 0; step < 10; ++step) {
-                if (options.stop.stop_requested())
-                    return std::optional<StrategyTable>();
-                if (options.progress)
-                    options.progress(step / 10.0);
-                std::this_thread::sleep_for(delay / 10);
-            }
-            StrategyOptions small = options;
-            small.startUsed = AllCategories & ~categoryBit(lowerCategory(Chance));
-            return computeStrategyTable(small);
-        });
+        }));
 }
 
 void TestBestPlay::solvesOnceOffTheWindowsThread()

@@ -56,6 +56,8 @@ class TestCommandLine : public QObject
 private slots:
     void read_data();
     void read();
+    void readsCoach_data();
+    void readsCoach();
     void programAnswersWithoutWindow_data();
     void programAnswersWithoutWindow();
     void qtOptionsReachQt_data();
@@ -116,6 +118,31 @@ void TestCommandLine::read()
         QCOMPARE(commandLine.inDataFolder(), inDataFolder);
     if (request == CommandLine::Request::Refuse)
         QVERIFY2(commandLine.mistake().contains(mistake), qPrintable(commandLine.mistake()));
+}
+
+void TestCommandLine::readsCoach_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Request>("request");
+    QTest::addColumn<bool>("coach");
+
+    using Request = CommandLine::Request;
+    QTest::newRow("without") << QStringList { QStringLiteral("--in-data-folder") } << Request::Play << false;
+    QTest::newRow("with") << QStringList { QStringLiteral("--coach") } << Request::Play << true;
+    QTest::newRow("with the data folder")
+        << QStringList { QStringLiteral("--in-data-folder"), QStringLiteral("--coach") } << Request::Play << true;
+}
+
+void TestCommandLine::readsCoach()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Request, request);
+    QFETCH(bool, coach);
+
+    CommandLine commandLine;
+    QCOMPARE(commandLine.read(QStringList { QStringLiteral("kobrisk") } + arguments), request);
+    QCOMPARE(commandLine.coach(), coach);
+    QVERIFY(commandLine.helpText().contains(QLatin1String("--coach")));
 }
 
 void TestCommandLine::programAnswersWithoutWindow_data()

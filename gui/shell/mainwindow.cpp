@@ -3,6 +3,7 @@
 
 #include "core/dicesource.h"
 #include "core/highscores.h"
+#include "gui/coach/coachwindow.h"
 #include "gui/common/bestplay.h"
 #include "gui/common/appearance.h"
 #include "gui/common/modal.h"
@@ -77,6 +78,8 @@ void MainWindow::start()
     // The frame shows before its first child so that the child finds the client area at
     // its full size.
     showMaximizedOnScreen();
+    if (m_options.coach)
+        CoachWindow::open(*this);
     openPlayerLog(*this);
 }
 

@@ -44,8 +44,8 @@ public:
     const GamePace &pace() const { return m_pace; }
 
     // The program's start: the information window, the high score table, then this window
-    // maximized with the registration window inside. Returns at once if the program ends
-    // meanwhile.
+    // maximized with the registration window inside, and the coach when the options ask.
+    // Returns at once if the program ends meanwhile.
     void start();
 
 private:

@@ -46,6 +46,8 @@ public:
     std::array<QPixmap, DiceCount> diePictures() const;
     // What a screen reader says for each die now, for example "Die 3: 5, held".
     std::array<QString, DiceCount> dieNames() const;
+    // The faces the five dice show now, as their value texts say.
+    DiceFaces shownFaces() const;
 
 signals:
     // A roll has settled (not the first, which settles before the window opens).
@@ -59,7 +61,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    DiceFaces shownFaces() const;
     void showFace(int index, int face);
     void toggleHold(int index);
     void describeRoll();

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/rolling.h"
+#include "core/strategy.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class MainWindow;
+class QLabel;
+class RollWindow;
+
+namespace Ui {
+class CoachWindow;
+}
+
+// The "Coach" window: a child window of the main window that follows the game for the
+// current player and says what best play would do, with the expected final total of each
+// choice: after every roll the dice to hold, and when the card opens for scoring the open
+// categories, best first. It only shows; it never acts for the player. While the table of
+// best play is being worked out it shows how far the work has got, and the game goes on.
+class CoachWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ~CoachWindow() override;
+
+    // Opens the window in the main window's client area, above where the score card stands,
+    // and starts loading the table of best play.
+    static CoachWindow *open(MainWindow &main);
+
+    // The most choices the window lists: one per category.
+    static constexpr int MaxChoices = CategoryCount;
+
+private:
+    enum class Phase { Waiting, Rolling, Scoring, BetweenTurns };
+
+    explicit CoachWindow(MainWindow &main);
+
+    void followRolls(RollWindow *roll);
+    void enterPhase(Phase phase);
+    void makePlan();
+    void refresh();
+    void showSolving(double fraction);
+    void showRollAdvice(const std::vector<HoldChoice> &choices);
+    void showScoringAdvice(const std::vector<CategoryChoice> &choices);
+    void showExpectedTotal(double total);
+    void showDice(const std::array<bool, DiceCount> &held, bool holding);
+    void showChoice(int row, double total, const QString &choice);
+    void clearAdvice(const QString &message);
+    // Lays the choices out in columns of so many rows.
+    void arrangeChoices(int rows);
+    void place();
+
+    std::unique_ptr<Ui::CoachWindow> m_ui;
+    MainWindow &m_main;
+    std::array<QLabel *, DiceCount> m_die {};
+    std::array<QLabel *, MaxChoices> m_choice {};
+    // The small die faces by value (index 1-6): plain, and held.
+    std::array<QPixmap, 7> m_plainFaces;
+    std::array<QPixmap, 7> m_heldFaces;
+
+    Phase m_phase = Phase::Waiting;
+    // Following the rolls of the turn's roll window.
+    QMetaObject::Connection m_rolls;
+    // The dice of the turn's latest roll.
+    DiceFaces m_dice {};
+    // Best play for the current player's turn; invalid until the table is there.
+    TurnPlan m_plan;
+};
