@@ -5,6 +5,7 @@
 #include "core/highscores.h"
 #include "gui/common/bestplay.h"
 #include "gui/common/modal.h"
+#include "gui/computerplayer.h"
 #include "gui/gameevents.h"
 #include "gui/shell/introwindow.h"
 #include "gui/shell/playerlog.h"
@@ -23,6 +24,8 @@ MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, QWidget *pa
 {
     m_ui->setupUi(this);
     m_ui->mdiArea->setBackground(QColor(ClassicColours::Workspace));
+    if (m_options.computers > 0)
+        m_computerPlayer = new ComputerPlayer(*this, m_options.level);
 }
 
 MainWindow::~MainWindow() = default;

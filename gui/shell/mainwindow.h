@@ -7,6 +7,7 @@
 #include <memory>
 
 class BestPlay;
+class ComputerPlayer;
 class DiceSource;
 class GameEvents;
 class QMdiArea;
@@ -38,6 +39,8 @@ public:
     BestPlay &bestPlay();
     // Puts in another table of best play (tests use a quicker one).
     void setBestPlay(std::unique_ptr<BestPlay> bestPlay);
+    // Plays the computers' turns; null when the options seat no computer.
+    ComputerPlayer *computerPlayer() const { return m_computerPlayer; }
 
     // The program's start: the information window, the high score table, then this window
     // maximized with the registration window inside. Returns at once if the program ends
@@ -53,4 +56,5 @@ private:
     GameEvents *m_events;
     PlayOptions m_options;
     std::unique_ptr<BestPlay> m_bestPlay;
+    ComputerPlayer *m_computerPlayer = nullptr;
 };
