@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/playoptions.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
@@ -24,6 +26,9 @@ public:
 
     // After Play: whether to run in the game's data folder, as the desktop menu's start does.
     bool inDataFolder() const;
+    // After Play: how many computer players to seat after the people, 0 to 9, and how they play.
+    int computers() const { return m_computerCount; }
+    PlayOptions::ComputerLevel computerLevel() const { return m_computerLevel; }
 
     // What was wrong with the arguments, after Refuse.
     QString mistake() const;
@@ -37,10 +42,17 @@ public:
     int answer(Request request) const;
 
 private:
+    bool readComputers();
+
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
     QCommandLineOption m_version;
     QCommandLineOption m_inDataFolder;
+    QCommandLineOption m_computers;
+    QCommandLineOption m_level;
+    int m_computerCount = 0;
+    PlayOptions::ComputerLevel m_computerLevel = PlayOptions::ComputerLevel::Best;
+    QString m_mistake;
 };
 
 // The arguments main receives, as text.

@@ -34,7 +34,10 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
     applyAppearance();
 
-    MainWindow window;
+    PlayOptions options;
+    options.computers = commandLine.computers();
+    options.level = commandLine.computerLevel();
+    MainWindow window(nullptr, options);
     window.start();
     return app.exec();
 }
