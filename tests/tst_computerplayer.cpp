@@ -71,6 +71,12 @@ std::array<int, 7> heldFaces(const Dice &dice, const Held &held)
     return faces;
 }
 
+// Whether the modal window is still the one open, after what a person tried in it.
+bool stillOpen(QWidget *window)
+{
+    return QApplication::activeModalWidget() == window && window->isVisible();
+}
+
 bool currentIsComputer()
 {
     return game().Players[game().CurrentPlayer].Computer;
@@ -392,8 +398,8 @@ void TestComputerPlayer::rollWindowTakesOnlyTheFileMenu()
             const Dice dice = shownDice(window);
             tryToPlay(window, { QStringLiteral("Command1"), QStringLiteral("V") });
             optionsStayedShut = !QApplication::activePopupWidget();
-            unchanged = QApplication::activeModalWidget() == window && window->isVisible() && shownDice(window) == dice
-                && heldNow() == Held {} && game().RollNumber == 1;
+            unchanged
+                = stillOpen(window) && shownDice(window) == dice && heldNow() == Held {} && game().RollNumber == 1;
 
             auto *fileMenu = window->findChild<QMenu *>(QStringLiteral("Filemenu"));
             auto *action = window->findChild<QAction *>(command);
@@ -465,8 +471,7 @@ void TestComputerPlayer::scoreCardIgnoresInput()
             tried = true;
             const CategorySet before = usedCategories(game().Players[2]);
             tryToPlay(window, categoryButtons() << QStringLiteral("Command1"));
-            unchanged = QApplication::activeModalWidget() == window && window->isVisible()
-                && usedCategories(game().Players[2]) == before;
+            unchanged = stillOpen(window) && usedCategories(game().Players[2]) == before;
             EndProgram();
         }
     });
