@@ -66,7 +66,7 @@ bool InputShield::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     // The frame's close box. The window's own commands end it without a close event.
-    if (type == QEvent::Close) {
+    if (type == QEvent::Close && watched == parent()) {
         event->ignore();
         return true;
     }
