@@ -43,6 +43,9 @@ QCommandLineOption hidden(QCommandLineOption option)
     return option;
 }
 
+// Leaves room for one person among the ten players of a game.
+constexpr int MostComputers = 9;
+
 void print(std::FILE *stream, const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -63,6 +66,15 @@ CommandLine::CommandLine()
                          "holds, and when the score card opens the open categories, best first, each with the "
                          "expected final total it leads to. Best play is worked out once, while the game goes on, "
                          "and kept in $XDG_CACHE_HOME/Kobrisk (by default ~/.cache/Kobrisk)."))
+    , m_computers(QStringLiteral("computers"),
+          QStringLiteral("Adds <N> computer players, 1 to 9, after the names typed in Game Players, named Computer 1, "
+                         "Computer 2, ... They take their turns in the same windows. A game has ten players at most: "
+                         "computers that would make more are left out."),
+          QStringLiteral("N"))
+    , m_level(QStringLiteral("level"),
+          QStringLiteral("How the computer players play: best (the default) makes the best choice at every step, easy "
+                         "holds the dice of the most common face and scores what is worth most now."),
+          QStringLiteral("best|easy"))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("A dice game for one to ten players who take turns at one computer.\n"
@@ -73,6 +85,8 @@ CommandLine::CommandLine()
     m_parser.addOption(m_version);
     m_parser.addOption(m_inDataFolder);
     m_parser.addOption(m_coach);
+    m_parser.addOption(m_computers);
+    m_parser.addOption(m_level);
     for (const QString &name : QtOptionsWithValue)
         m_parser.addOption(hidden(QCommandLineOption(name, QString(), QStringLiteral("value"))));
     for (const QString &name : QtFlags)
@@ -81,6 +95,7 @@ CommandLine::CommandLine()
 
 CommandLine::Request CommandLine::read(const QStringList &arguments)
 {
+    m_mistake.clear();
     if (!m_parser.parse(arguments))
         return Request::Refuse;
     // The game takes no file or other argument.
@@ -90,7 +105,36 @@ CommandLine::Request CommandLine::read(const QStringList &arguments)
         return Request::ShowHelp;
     if (m_parser.isSet(m_version))
         return Request::ShowVersion;
+    if (!readComputers())
+        return Request::Refuse;
     return Request::Play;
+}
+
+bool CommandLine::readComputers()
+{
+    m_computerCount = 0;
+    m_computerLevel = PlayOptions::ComputerLevel::Best;
+    if (m_parser.isSet(m_computers)) {
+        const QString text = m_parser.value(m_computers);
+        bool number = false;
+        const int count = text.toInt(&number);
+        if (!number || count < 1 || count > MostComputers) {
+            m_mistake = QStringLiteral("The number of computer players must be 1 to %1, not '%2'.")
+                            .arg(QString::number(MostComputers), text);
+            return false;
+        }
+        m_computerCount = count;
+    }
+    if (m_parser.isSet(m_level)) {
+        const QString text = m_parser.value(m_level);
+        if (text == QLatin1String("easy")) {
+            m_computerLevel = PlayOptions::ComputerLevel::Easy;
+        } else if (text != QLatin1String("best")) {
+            m_mistake = QStringLiteral("The level of the computer players must be best or easy, not '%1'.").arg(text);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CommandLine::inDataFolder() const
@@ -105,6 +149,8 @@ bool CommandLine::coach() const
 
 QString CommandLine::mistake() const
 {
+    if (!m_mistake.isEmpty())
+        return m_mistake;
     if (!m_parser.errorText().isEmpty())
         return m_parser.errorText();
     return QStringLiteral("Unexpected argument '%1'.").arg(m_parser.positionalArguments().value(0));

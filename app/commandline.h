@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/playoptions.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
@@ -26,6 +28,9 @@ public:
     bool inDataFolder() const;
     // After Play: whether to show the coach's advice beside the game.
     bool coach() const;
+    // After Play: how many computer players to seat after the people, 0 to 9, and how they play.
+    int computers() const { return m_computerCount; }
+    PlayOptions::ComputerLevel computerLevel() const { return m_computerLevel; }
 
     // What was wrong with the arguments, after Refuse.
     QString mistake() const;
@@ -39,11 +44,18 @@ public:
     int answer(Request request) const;
 
 private:
+    bool readComputers();
+
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
     QCommandLineOption m_version;
     QCommandLineOption m_inDataFolder;
     QCommandLineOption m_coach;
+    QCommandLineOption m_computers;
+    QCommandLineOption m_level;
+    int m_computerCount = 0;
+    PlayOptions::ComputerLevel m_computerLevel = PlayOptions::ComputerLevel::Best;
+    QString m_mistake;
 };
 
 // The arguments main receives, as text.

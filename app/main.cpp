@@ -36,6 +36,8 @@ int main(int argc, char *argv[])
 
     PlayOptions options;
     options.coach = commandLine.coach();
+    options.computers = commandLine.computers();
+    options.level = commandLine.computerLevel();
     MainWindow window(nullptr, options);
     window.start();
     return app.exec();

@@ -39,6 +39,8 @@ struct PlayerRecord
     std::array<int, 7> UpperUsed {};
     std::array<int, 7> LowerUsed {};
     int Total = 0;
+    // Whether the computer plays this card (seated after the people, see computerplay.h).
+    bool Computer = false;
 };
 
 // What each category would score with the dice of the current turn.

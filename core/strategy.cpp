@@ -499,16 +499,18 @@ std::array<int, CategoryCount> categoryScores(const Dice &dice)
 CardState cardState(const PlayerRecord &player)
 {
     CardState card;
+    int lowerTotal = 0;
     for (int i = 0; i < UpperCategoryCount; ++i) {
-        if (player.UpperUsed[i] != 0)
+        if (!isCategoryOpen(player, { Section::Upper, i }))
             card.used |= categoryBit(upperCategory(i));
         card.upperTotal += player.UpperScore[i];
     }
     for (int i = 0; i < LowerCategoryCount; ++i) {
-        if (player.LowerUsed[i] != 0)
+        if (!isCategoryOpen(player, { Section::Lower, i }))
             card.used |= categoryBit(lowerCategory(i));
+        lowerTotal += player.LowerScore[i];
     }
-    card.points = player.Total;
+    card.points = card.upperTotal + upperBonus(card.upperTotal) + lowerTotal;
     return card;
 }
 

@@ -62,8 +62,8 @@ struct CardState
     int points = 0;
 };
 
-// A player's card as the game keeps it: the used categories, the upper scores added up and
-// the grand total the score card last stored.
+// A player's card as best play sees it: the used categories, the upper scores added up,
+// and the points on the card (the scores with the upper bonus once it is earned).
 CardState cardState(const PlayerRecord &player);
 
 // The card after a category has taken a score: the upper bonus is added in the turn that

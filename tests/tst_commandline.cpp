@@ -58,6 +58,8 @@ private slots:
     void read();
     void readsCoach_data();
     void readsCoach();
+    void readsComputerPlayers_data();
+    void readsComputerPlayers();
     void programAnswersWithoutWindow_data();
     void programAnswersWithoutWindow();
     void qtOptionsReachQt_data();
@@ -145,6 +147,47 @@ void TestCommandLine::readsCoach()
     QVERIFY(commandLine.helpText().contains(QLatin1String("--coach")));
 }
 
+void TestCommandLine::readsComputerPlayers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("computers"); // -1: refused
+    QTest::addColumn<PlayOptions::ComputerLevel>("level");
+    QTest::addColumn<QString>("mistake");
+
+    using Level = PlayOptions::ComputerLevel;
+    const QString none;
+    QTest::newRow("no computers") << QStringList() << 0 << Level::Best << none;
+    QTest::newRow("two, best by default") << QStringList { "--computers", "2" } << 2 << Level::Best << none;
+    QTest::newRow("nine, easy") << QStringList { "--computers=9", "--level", "easy" } << 9 << Level::Easy << none;
+    QTest::newRow("one, best") << QStringList { "--level=best", "--computers", "1" } << 1 << Level::Best << none;
+    QTest::newRow("none") << QStringList { "--computers", "0" } << -1 << Level::Best << "must be 1 to 9, not '0'";
+    QTest::newRow("ten") << QStringList { "--computers", "10" } << -1 << Level::Best << "must be 1 to 9, not '10'";
+    QTest::newRow("not a number") << QStringList { "--computers", "two" } << -1 << Level::Best
+                                  << "must be 1 to 9, not 'two'";
+    QTest::newRow("no number") << QStringList { "--computers" } << -1 << Level::Best << "'--computers'";
+    QTest::newRow("unknown level") << QStringList { "--computers", "2", "--level", "hard" } << -1 << Level::Best
+                                   << "must be best or easy, not 'hard'";
+}
+
+void TestCommandLine::readsComputerPlayers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, computers);
+    QFETCH(PlayOptions::ComputerLevel, level);
+    QFETCH(QString, mistake);
+
+    CommandLine commandLine;
+    const CommandLine::Request request = commandLine.read(QStringList { QStringLiteral("kobrisk") } + arguments);
+    if (computers < 0) {
+        QCOMPARE(request, CommandLine::Request::Refuse);
+        QVERIFY2(commandLine.mistake().contains(mistake), qPrintable(commandLine.mistake()));
+        return;
+    }
+    QCOMPARE(request, CommandLine::Request::Play);
+    QCOMPARE(commandLine.computers(), computers);
+    QCOMPARE(commandLine.computerLevel(), level);
+}
+
 void TestCommandLine::programAnswersWithoutWindow_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -161,6 +204,13 @@ void TestCommandLine::programAnswersWithoutWindow_data()
         QTest::addRow("%s", option) << QStringList { QString::fromLatin1(option) } << 0 << usage << nothing;
     QTest::newRow("unknown option") << QStringList { QStringLiteral("--bogus") } << 2 << nothing
                                     << QStringLiteral("^Unknown option 'bogus'.\nUsage: .*");
+    QTest::newRow("help on computer players")
+        << QStringList { QStringLiteral("--help") } << 0
+        << QStringLiteral("^Usage: .*--computers <N> .*ten\\s+players\\s+at\\s+most.*--level <best\\|easy> .*")
+        << nothing;
+    QTest::newRow("too many computers") << QStringList {
+        QStringLiteral("--computers"), QStringLiteral("10")
+    } << 2 << nothing << QStringLiteral("^The number of computer players must be 1 to 9, not '10'.\nUsage: .*");
 }
 
 void TestCommandLine::programAnswersWithoutWindow()

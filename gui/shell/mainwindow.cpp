@@ -7,6 +7,7 @@
 #include "gui/common/bestplay.h"
 #include "gui/common/appearance.h"
 #include "gui/common/modal.h"
+#include "gui/computerplayer.h"
 #include "gui/gameevents.h"
 #include "gui/shell/introwindow.h"
 #include "gui/shell/playerlog.h"
@@ -28,6 +29,8 @@ MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GameP
     // The child windows inside take their font and colours from here.
     keepAppearance(this);
     m_ui->mdiArea->setBackground(QColor(ClassicColours::Workspace));
+    if (m_options.computers > 0)
+        m_computerPlayer = new ComputerPlayer(*this, m_options.level);
 }
 
 MainWindow::~MainWindow() = default;

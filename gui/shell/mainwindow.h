@@ -8,6 +8,7 @@
 #include <memory>
 
 class BestPlay;
+class ComputerPlayer;
 class DiceSource;
 class GameEvents;
 class QMdiArea;
@@ -42,6 +43,8 @@ public:
     // Puts in another table of best play (tests use a quicker one).
     void setBestPlay(std::unique_ptr<BestPlay> bestPlay);
     const GamePace &pace() const { return m_pace; }
+    // Plays the computers' turns; null when the options seat no computer.
+    ComputerPlayer *computerPlayer() const { return m_computerPlayer; }
 
     // The program's start: the information window, the high score table, then this window
     // maximized with the registration window inside, and the coach when the options ask.
@@ -58,4 +61,5 @@ private:
     PlayOptions m_options;
     std::unique_ptr<BestPlay> m_bestPlay;
     GamePace m_pace;
+    ComputerPlayer *m_computerPlayer = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "gui/shell/playerlog.h"
 #include "ui_playerlog.h"
 
+#include "core/computerplay.h"
 #include "core/gamestate.h"
 #include "core/numbertext.h"
 #include "gui/common/appearance.h"
@@ -68,6 +69,7 @@ void PlayerLogWindow::playGame()
 {
     GameState &state = game();
     state.Players[state.PlayerCount].Name = m_ui->Text1->text();
+    addComputerPlayers(state, m_main.options().computers);
     close();
     // The game runs from the event loop, once this window's click has been handled.
     QTimer::singleShot(0, &m_main, [&main = m_main] { PlayGame(main); });

@@ -1,0 +1,208 @@
+#include "gui/computerplayer.h"
+
+#include "core/gamestate.h"
+#include "core/numbertext.h"
+#include "gui/common/bestplay.h"
+#include "gui/common/dieimage.h"
+#include "gui/common/inputshield.h"
+#include "gui/gameevents.h"
+#include "gui/shell/mainwindow.h"
+#include "gui/turn/rollwindow.h"
+#include "gui/turn/scorecard.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+// How often the computer looks again while a person has a menu open.
+constexpr std::chrono::milliseconds MenuWait(100);
+
+// The dice as the roll window shows them, read from the dice themselves.
+Dice shownDice(const QWidget *window)
+{
+    Dice dice {};
+    for (int i = 0; i < DiceCount; ++i) {
+        const auto *die = window->findChild<DieImage *>(QStringLiteral("die%1").arg(i));
+        dice[i] = die ? roundToInteger(TextValue(die->value())) : 0;
+    }
+    return dice;
+}
+
+QString categoryButtonName(int category)
+{
+    return isUpperCategory(category) ? QStringLiteral("Up%1").arg(category)
+                                     : QStringLiteral("Low%1").arg(category - UpperCategoryCount);
+}
+
+// The category's button on the card; the first one still open when the category has none.
+QAbstractButton *categoryButton(const QWidget *card, int category)
+{
+    if (category >= 0 && category < CategoryCount) {
+        auto *button = card->findChild<QAbstractButton *>(categoryButtonName(category));
+        if (button && button->isEnabled())
+            return button;
+    }
+    for (int other = 0; other < CategoryCount; ++other) {
+        auto *button = card->findChild<QAbstractButton *>(categoryButtonName(other));
+        if (button && button->isEnabled())
+            return button;
+    }
+    return nullptr;
+}
+
+void press(const QWidget *window, const char *buttonName)
+{
+    if (auto *button = window->findChild<QAbstractButton *>(QLatin1String(buttonName)))
+        button->click();
+}
+
+bool anyComputerPlays()
+{
+    const GameState &state = game();
+    for (int i = 1; i <= state.PlayerCount && i <= MaxPlayers; ++i) {
+        if (state.Players[i].Computer)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ComputerPlayer::ComputerPlayer(MainWindow &main, PlayOptions::ComputerLevel level)
+    : QObject(&main)
+    , m_main(main)
+    , m_level(level)
+{
+    const GameEvents &events = main.events();
+    connect(&events, &GameEvents::rolling, this, &ComputerPlayer::startTurn);
+    connect(&events, &GameEvents::scoring, this, &ComputerPlayer::scoreTurn);
+    connect(&events, &GameEvents::turnEnded, this, &ComputerPlayer::endTurn);
+}
+
+bool ComputerPlayer::currentIsComputer() const
+{
+    const GameState &state = game();
+    return state.CurrentPlayer >= 1 && state.CurrentPlayer <= MaxPlayers && state.Players[state.CurrentPlayer].Computer;
+}
+
+void ComputerPlayer::startTurn(RollWindow *window)
+{
+    // The table is loaded or solved while the people play their turns.
+    if (m_level == PlayOptions::ComputerLevel::Best && anyComputerPlays())
+        m_main.bestPlay().start();
+    if (!currentIsComputer())
+        return;
+
+    endTurn();
+    m_rollWindow = window;
+    InputShield::shield(window, window->findChild<QMenu *>(QStringLiteral("Filemenu")));
+    connect(window, &RollWindow::rolled, this, [this, window] { after(m_pace.look, window, [this] { playRoll(); }); });
+    after(m_pace.look, window, [this] { playRoll(); });
+}
+
+// Decides what to do with the dice of the roll just settled, and starts pressing.
+void ComputerPlayer::playRoll()
+{
+    RollWindow *window = m_rollWindow;
+    if (!window)
+        return;
+    if (!m_turn) {
+        std::shared_ptr<const StrategyTable> table;
+        if (m_level == PlayOptions::ComputerLevel::Best) {
+            BestPlay &bestPlay = m_main.bestPlay();
+            table = bestPlay.table();
+            if (!table) {
+                // Still being solved: the turn goes on once the table is there.
+                bestPlay.start();
+                connect(
+                    &bestPlay, &BestPlay::ready, window, [this] { playRoll(); }, Qt::SingleShotConnection);
+                return;
+            }
+        }
+        const GameState &state = game();
+        m_turn.emplace(state.Players[state.CurrentPlayer], table.get());
+    }
+
+    const GameState &state = game();
+    const Dice dice = shownDice(window);
+    std::array<bool, 5> heldNow {};
+    for (int i = 0; i < DiceCount; ++i)
+        heldNow[i] = state.Held[i] != 0;
+
+    m_presses.clear();
+    // After the last roll "Roll" ends the rolling.
+    HoldChoice choice;
+    if (state.RollNumber < RollsPerTurn)
+        choice = m_turn->hold(dice, state.RollNumber, heldNow);
+    else
+        choice.held = heldNow;
+    if (choice.scoreNow) {
+        m_lastDice = dice;
+        m_presses.push_back({ ComputerPace::Duration(0), [window] {
+                                 if (auto *scoreIt = window->findChild<QAction *>(QStringLiteral("Scoreit")))
+                                     scoreIt->trigger();
+                             } });
+    } else {
+        for (int i = 0; i < DiceCount; ++i) {
+            if (choice.held[i] == heldNow[i])
+                continue;
+            auto *die = window->findChild<DieImage *>(QStringLiteral("die%1").arg(i));
+            const ComputerPace::Duration pause = m_presses.empty() ? ComputerPace::Duration(0) : m_pace.hold;
+            m_presses.push_back({ pause, [die] { emit die->clicked(); } });
+        }
+        if (state.RollNumber >= RollsPerTurn)
+            m_lastDice = dice;
+        const ComputerPace::Duration pause = m_presses.empty() ? ComputerPace::Duration(0) : m_pace.roll;
+        m_presses.push_back({ pause, [window] { press(window, "Command1"); } });
+    }
+    after(m_presses.front().pause, window, [this] { pressNext(); });
+}
+
+// Presses the next control, and times the one after it.
+void ComputerPlayer::pressNext()
+{
+    if (m_presses.empty())
+        return;
+    const std::function<void()> action = std::move(m_presses.front().action);
+    m_presses.pop_front();
+    // The press may end the rolling, and so the turn's windows.
+    action();
+    if (!m_presses.empty() && m_rollWindow)
+        after(m_presses.front().pause, m_rollWindow, [this] { pressNext(); });
+}
+
+void ComputerPlayer::scoreTurn(ScoreCard *card)
+{
+    if (!currentIsComputer())
+        return;
+    InputShield::shield(card);
+    after(m_pace.category, card, [this, card] {
+        const int category = m_turn && m_lastDice ? m_turn->category(*m_lastDice) : -1;
+        if (QAbstractButton *button = categoryButton(card, category))
+            button->click();
+        after(m_pace.carryOn, card, [card] { press(card, "Command1"); });
+    });
+}
+
+void ComputerPlayer::endTurn()
+{
+    m_rollWindow.clear();
+    m_turn.reset();
+    m_lastDice.reset();
+    m_presses.clear();
+}
+
+void ComputerPlayer::after(ComputerPace::Duration pause, QWidget *window, std::function<void()> step)
+{
+    QTimer::singleShot(pause, window, [this, window, step = std::move(step)] {
+        // A menu the person has opened stays theirs: the computer goes on once it is closed.
+        if (QApplication::activePopupWidget())
+            after(MenuWait, window, step);
+        else
+            step();
+    });
+}

@@ -1,0 +1,286 @@
+#include "core/computerplay.h"
+
+#include "core/greedyplayer.h"
+#include "core/scoring.h"
+
+#include <QTest>
+
+#include <optional>
+
+using Held = std::array<bool, 5>;
+using Scored = QList<std::pair<int, int>>; // category, score
+
+Q_DECLARE_METATYPE(Dice)
+Q_DECLARE_METATYPE(Held)
+Q_DECLARE_METATYPE(Scored)
+
+namespace {
+
+Held heldAt(std::initializer_list<int> positions)
+{
+    Held held {};
+    for (const int position : positions)
+        held[position] = true;
+    return held;
+}
+
+// How many dice of each face are held.
+std::array<int, 7> heldFaces(const Dice &dice, const Held &held)
+{
+    std::array<int, 7> faces {};
+    for (int die = 0; die < 5; ++die) {
+        if (held[die])
+            ++faces[dice[die]];
+    }
+    return faces;
+}
+
+Category cardCategory(int category)
+{
+    return isUpperCategory(category) ? Category { Section::Upper, category }
+                                     : Category { Section::Lower, category - UpperCategoryCount };
+}
+
+// A card with these categories scored, as the score card scores them.
+PlayerRecord cardWith(const Scored &scored)
+{
+    PlayerRecord player;
+    for (const auto &[category, score] : scored) {
+        PotentialScores potential;
+        const Category where = cardCategory(category);
+        (where.section == Section::Upper ? potential.UpperValue : potential.LowerValue)[where.index] = score;
+        scoreCategory(player, where, potential);
+    }
+    return player;
+}
+
+// Ones to Fives with three dice each (45): Sixes, Full House and Chance are open.
+PlayerRecord threeCategoriesOpen()
+{
+    return cardWith({ { 0, 3 }, { 1, 6 }, { 2, 9 }, { 3, 12 }, { 4, 15 }, { lowerCategory(ThreeOfAKind), 20 },
+        { lowerCategory(FourOfAKind), 0 }, { lowerCategory(Pendaro), 0 }, { lowerCategory(SmallStraight), 30 },
+        { lowerCategory(LargeStraight), 40 } });
+}
+
+} // namespace
+
+class TestComputerPlay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void seatsComputersAfterThePeople_data();
+    void seatsComputersAfterThePeople();
+    void cardStateOfAPlayer_data();
+    void cardStateOfAPlayer();
+    void holdKeeping_data();
+    void holdKeeping();
+    void bestFollowsTheTable_data();
+    void bestFollowsTheTable();
+    void easyHoldsTheCommonFaceAndScoresMostNow_data();
+    void easyHoldsTheCommonFaceAndScoresMostNow();
+    void cardWithoutAdviceIsPlayedEasy();
+
+private:
+    std::optional<StrategyTable> m_table;
+};
+
+void TestComputerPlay::initTestCase()
+{
+    StrategyOptions options;
+    options.startUsed = cardState(threeCategoriesOpen()).used;
+    m_table = computeStrategyTable(options);
+    QVERIFY(m_table);
+}
+
+void TestComputerPlay::seatsComputersAfterThePeople_data()
+{
+    QTest::addColumn<int>("people");
+    QTest::addColumn<int>("computers");
+    QTest::addColumn<QStringList>("seated");
+
+    QTest::newRow("one person, two computers") << 1 << 2 << QStringList { "Computer 1", "Computer 2" };
+    QTest::newRow("none asked") << 3 << 0 << QStringList();
+    QTest::newRow("nine computers fill the game")
+        << 1 << 9
+        << QStringList { "Computer 1", "Computer 2", "Computer 3", "Computer 4", "Computer 5", "Computer 6",
+               "Computer 7", "Computer 8", "Computer 9" };
+    QTest::newRow("stops at ten players") << 8 << 5 << QStringList { "Computer 1", "Computer 2" };
+    QTest::newRow("ten people leave no room") << 10 << 3 << QStringList();
+}
+
+void TestComputerPlay::seatsComputersAfterThePeople()
+{
+    QFETCH(int, people);
+    QFETCH(int, computers);
+    QFETCH(QStringList, seated);
+
+    GameState state;
+    state.PlayerCount = people;
+    for (int i = 1; i <= MaxPlayers; ++i) {
+        state.Players[i].Name = QStringLiteral("Player %1").arg(i);
+        // Left over from an earlier game in the places after the people.
+        state.Players[i].UpperUsed[0] = 1;
+        state.Players[i].Total = 7;
+    }
+
+    QCOMPARE(addComputerPlayers(state, computers), seated.size());
+    QCOMPARE(state.PlayerCount, people + seated.size());
+    QVERIFY(state.PlayerCount <= MaxPlayers);
+    for (int i = 1; i <= people; ++i) {
+        QCOMPARE(state.Players[i].Name, QStringLiteral("Player %1").arg(i));
+        QVERIFY(!state.Players[i].Computer);
+    }
+    for (int k = 0; k < seated.size(); ++k) {
+        const PlayerRecord &computer = state.Players[people + 1 + k];
+        QCOMPARE(computer.Name, seated[k]);
+        QVERIFY(computer.Computer);
+        QCOMPARE(computer.UpperUsed, (std::array<int, 7> {}));
+        QCOMPARE(computer.Total, 0);
+    }
+}
+
+void TestComputerPlay::cardStateOfAPlayer_data()
+{
+    QTest::addColumn<Scored>("scored");
+
+    QTest::newRow("empty card") << Scored();
+    QTest::newRow("a zero still uses the category") << Scored { { lowerCategory(Pendaro), 0 }, { 2, 9 } };
+    QTest::newRow("upper bonus earned") << Scored { { 0, 3 }, { 1, 6 }, { 2, 9 }, { 3, 12 }, { 4, 15 }, { 5, 18 },
+        { lowerCategory(Chance), 21 } };
+    QTest::newRow("upper total past the bonus")
+        << Scored { { 5, 30 }, { 4, 25 }, { 3, 20 }, { lowerCategory(FullHouse), 25 } };
+}
+
+void TestComputerPlay::cardStateOfAPlayer()
+{
+    QFETCH(Scored, scored);
+
+    // The card as the windows keep it reads as the card the solver's own scoring builds.
+    CardState expected;
+    for (const auto &[category, score] : scored)
+        expected = afterScoring(expected, category, score);
+    const CardState card = cardState(cardWith(scored));
+    QCOMPARE(card.used, expected.used);
+    QCOMPARE(card.upperTotal, expected.upperTotal);
+    QCOMPARE(card.points, expected.points);
+}
+
+void TestComputerPlay::holdKeeping_data()
+{
+    QTest::addColumn<Dice>("dice");
+    QTest::addColumn<Held>("wanted");
+    QTest::addColumn<Held>("heldNow");
+    QTest::addColumn<Held>("held");
+
+    QTest::newRow("nothing held: as wanted")
+        << Dice { 3, 3, 5, 3, 1 } << heldAt({ 0, 1, 3 }) << Held {} << heldAt({ 0, 1, 3 });
+    QTest::newRow("a held die of a kept face stays held")
+        << Dice { 3, 3, 5, 3, 1 } << heldAt({ 0, 1 }) << heldAt({ 3 }) << heldAt({ 0, 3 });
+    QTest::newRow("held dice of a face let go are freed")
+        << Dice { 2, 2, 6, 6, 6 } << heldAt({ 2, 3, 4 }) << heldAt({ 0, 1 }) << heldAt({ 2, 3, 4 });
+    QTest::newRow("more held than kept") << Dice { 4, 4, 4, 1, 2 } << heldAt({ 0 }) << heldAt({ 1, 2 })
+                                         << heldAt({ 1 });
+    QTest::newRow("nothing kept") << Dice { 4, 4, 4, 1, 2 } << Held {} << heldAt({ 0, 1, 2, 3, 4 }) << Held {};
+}
+
+void TestComputerPlay::holdKeeping()
+{
+    QFETCH(Dice, dice);
+    QFETCH(Held, wanted);
+    QFETCH(Held, heldNow);
+    QFETCH(Held, held);
+
+    QCOMPARE(::holdKeeping(dice, wanted, heldNow), held);
+}
+
+void TestComputerPlay::bestFollowsTheTable_data()
+{
+    QTest::addColumn<Dice>("dice");
+    QTest::addColumn<int>("rollNumber");
+    QTest::addColumn<Held>("heldNow");
+
+    QTest::newRow("first roll, three sixes") << Dice { 6, 2, 6, 3, 6 } << 1 << Held {};
+    QTest::newRow("first roll, a full house") << Dice { 2, 5, 2, 5, 2 } << 1 << Held {};
+    QTest::newRow("second roll, sixes held") << Dice { 6, 6, 1, 6, 4 } << 2 << heldAt({ 0, 1 });
+    QTest::newRow("second roll, low dice held") << Dice { 1, 1, 6, 2, 6 } << 2 << heldAt({ 0, 1, 3 });
+    QTest::newRow("second roll, three of four threes kept") << Dice { 3, 3, 3, 3, 4 } << 2 << heldAt({ 3 });
+    QTest::newRow("second roll, five sixes") << Dice { 6, 6, 6, 6, 6 } << 2 << heldAt({ 0, 1, 2 });
+}
+
+void TestComputerPlay::bestFollowsTheTable()
+{
+    QFETCH(Dice, dice);
+    QFETCH(int, rollNumber);
+    QFETCH(Held, heldNow);
+
+    const PlayerRecord player = threeCategoriesOpen();
+    const ComputerTurn turn(player, &*m_table);
+    QVERIFY(turn.playsBest());
+    const TurnPlan plan = m_table->turnPlan(cardState(player));
+
+    const HoldChoice best = plan.bestHold(dice, rollNumber);
+    const HoldChoice hold = turn.hold(dice, rollNumber, heldNow);
+    QCOMPARE(hold.scoreNow, best.scoreNow);
+    if (!best.scoreNow) {
+        // The faces the table keeps, with the dice held already kept where they show one.
+        QCOMPARE(heldFaces(dice, hold.held), heldFaces(dice, best.held));
+        const std::array<int, 7> kept = heldFaces(dice, best.held);
+        const std::array<int, 7> before = heldFaces(dice, heldNow);
+        std::array<bool, 5> stayed {};
+        for (int die = 0; die < 5; ++die)
+            stayed[die] = heldNow[die] && hold.held[die];
+        const std::array<int, 7> stayedFaces = heldFaces(dice, stayed);
+        for (int face = 1; face <= 6; ++face)
+            QCOMPARE(stayedFaces[face], std::min(kept[face], before[face]));
+    }
+    QCOMPARE(turn.category(dice), plan.bestCategory(dice).category);
+}
+
+void TestComputerPlay::easyHoldsTheCommonFaceAndScoresMostNow_data()
+{
+    QTest::addColumn<Dice>("dice");
+    QTest::addColumn<Held>("heldNow");
+    QTest::addColumn<Held>("held");
+    QTest::addColumn<bool>("scoreNow");
+    QTest::addColumn<int>("category"); // on the card with Sixes, Full House and Chance open
+
+    QTest::newRow("three fives") << Dice { 2, 5, 5, 1, 5 } << Held {} << heldAt({ 1, 2, 4 }) << false
+                                 << lowerCategory(Chance);
+    QTest::newRow("full house") << Dice { 3, 3, 4, 4, 3 } << heldAt({ 2, 3 }) << heldAt({ 0, 1, 4 }) << false
+                                << lowerCategory(FullHouse);
+    QTest::newRow("five of a face is scored at once")
+        << Dice { 6, 6, 6, 6, 6 } << heldAt({ 0 }) << heldAt({ 0, 1, 2, 3, 4 }) << true << upperCategory(5);
+}
+
+void TestComputerPlay::easyHoldsTheCommonFaceAndScoresMostNow()
+{
+    QFETCH(Dice, dice);
+    QFETCH(Held, heldNow);
+    QFETCH(Held, held);
+    QFETCH(bool, scoreNow);
+    QFETCH(int, category);
+
+    const ComputerTurn turn(threeCategoriesOpen(), nullptr);
+    QVERIFY(!turn.playsBest());
+    const HoldChoice hold = turn.hold(dice, 1, heldNow);
+    QCOMPARE(hold.held, held);
+    QCOMPARE(hold.scoreNow, scoreNow);
+    QCOMPARE(turn.category(dice), category);
+}
+
+void TestComputerPlay::cardWithoutAdviceIsPlayedEasy()
+{
+    // The table was solved only for cards with at most three categories open.
+    const PlayerRecord empty;
+    const ComputerTurn turn(empty, &*m_table);
+    QVERIFY(!turn.playsBest());
+    const Dice dice { 4, 2, 4, 1, 3 };
+    QCOMPARE(turn.hold(dice, 1, {}).held, greedyHold(dice));
+    QCOMPARE(turn.category(dice), greedyCategory(0, dice));
+}
+
+QTEST_GUILESS_MAIN(TestComputerPlay)
+#include "tst_computerplay.moc"
