@@ -100,10 +100,6 @@ CoachWindow::CoachWindow(MainWindow &main)
 {
     m_ui->setupUi(this);
     m_die = { m_ui->die0, m_ui->die1, m_ui->die2, m_ui->die3, m_ui->die4 };
-    for (int face = 1; face <= 6; ++face) {
-        m_plainFaces[face] = QPixmap(QStringLiteral(":/pictures/dieup%1.png").arg(face));
-        m_heldFaces[face] = QPixmap(QStringLiteral(":/pictures/rolldn%1.png").arg(face));
-    }
     setAccessibleName(windowTitle());
 
     // The program's own font and colours, whatever the desktop's theme sets.
@@ -296,7 +292,7 @@ void CoachWindow::showDice(const std::array<bool, DiceCount> &held, bool holding
             m_die[i]->setAccessibleName(QString());
             continue;
         }
-        m_die[i]->setPixmap(held[i] ? m_heldFaces[face] : m_plainFaces[face]);
+        m_die[i]->setPixmap(m_faces.picture(face, held[i]));
         QString spoken = QStringLiteral("Die %1 shows %2").arg(i + 1).arg(face);
         if (holding)
             spoken += held[i] ? QStringLiteral(": hold") : QStringLiteral(": roll again");

@@ -2,6 +2,7 @@
 
 #include "core/rolling.h"
 #include "core/strategy.h"
+#include "gui/common/dieimage.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -60,9 +61,7 @@ private:
     MainWindow &m_main;
     std::array<QLabel *, DiceCount> m_die {};
     std::array<QLabel *, MaxChoices> m_choice {};
-    // The small die faces by value (index 1-6): plain, and held.
-    std::array<QPixmap, 7> m_plainFaces;
-    std::array<QPixmap, 7> m_heldFaces;
+    DieFaces m_faces;
 
     Phase m_phase = Phase::Waiting;
     // Following the rolls of the turn's roll window.

@@ -34,3 +34,11 @@ QString dieName(int index, const QString &value, bool held)
         name += QStringLiteral(", held");
     return name;
 }
+
+DieFaces::DieFaces()
+{
+    for (int face = 1; face <= 6; ++face) {
+        m_plain[face] = QPixmap(QStringLiteral(":/pictures/dieup%1.png").arg(face));
+        m_held[face] = QPixmap(QStringLiteral(":/pictures/rolldn%1.png").arg(face));
+    }
+}

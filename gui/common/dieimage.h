@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QLabel>
+#include <QPixmap>
 #include <QString>
+
+#include <array>
 
 // A die on the table: shows its picture stretched to its size, keeps the value it shows
 // as a text of plain digits ("1" to "6"), and reports clicks. The value text is the only
@@ -32,3 +35,16 @@ private:
 // What a screen reader says for die index (0-4) showing value: "Die 3: 5", and ", held"
 // after it while the die is held.
 QString dieName(int index, const QString &value, bool held);
+
+// The embedded die-face pictures, by face 1-6: plain, and held.
+class DieFaces
+{
+public:
+    DieFaces();
+
+    const QPixmap &picture(int face, bool held) const { return held ? m_held.at(face) : m_plain.at(face); }
+
+private:
+    std::array<QPixmap, 7> m_plain;
+    std::array<QPixmap, 7> m_held;
+};

@@ -25,10 +25,6 @@ RollWindow::RollWindow(DiceSource &dice, const GamePace &pace, QWidget *parent)
 {
     m_ui->setupUi(this);
     m_die = { m_ui->die0, m_ui->die1, m_ui->die2, m_ui->die3, m_ui->die4 };
-    for (int face = 1; face <= 6; ++face) {
-        m_plainFaces[face] = QPixmap(QStringLiteral(":/pictures/dieup%1.png").arg(face));
-        m_heldFaces[face] = QPixmap(QStringLiteral(":/pictures/rolldn%1.png").arg(face));
-    }
     m_ui->Filemenu->insertSeparator(m_ui->exit)->setObjectName(QStringLiteral("sep1"));
     keepAppearance(this, ClassicColours::Silver);
     returnWithOwner(this);
@@ -146,7 +142,7 @@ DiceFaces RollWindow::shownFaces() const
 // A free die shows the face: its plain picture, and the face as its value text.
 void RollWindow::showFace(int index, int face)
 {
-    m_die[index]->setPixmap(m_plainFaces[face]);
+    m_die[index]->setPixmap(m_faces.picture(face, false));
     m_die[index]->setValue(QString::number(face));
 }
 
@@ -155,7 +151,7 @@ void RollWindow::toggleHold(int index)
     const int face = roundToInteger(TextValue(m_die[index]->value()));
     int &held = game().Held[index];
     held = held != 0 ? 0 : 1;
-    m_die[index]->setPixmap(held != 0 ? m_heldFaces[face] : m_plainFaces[face]);
+    m_die[index]->setPixmap(m_faces.picture(face, held != 0));
     m_die[index]->setAccessibleName(dieName(index, m_die[index]->value(), held != 0));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/rolling.h"
+#include "gui/common/dieimage.h"
 #include "gui/common/gamepace.h"
 
 #include <QDialog>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class DiceSource;
-class DieImage;
 
 namespace Ui {
 class RollWindow;
@@ -74,8 +74,6 @@ private:
     DiceSource &m_dice;
     GamePace m_pace;
     std::array<DieImage *, DiceCount> m_die {};
-    // The die faces by value (index 1-6): plain, and held.
-    std::array<QPixmap, 7> m_plainFaces;
-    std::array<QPixmap, 7> m_heldFaces;
+    DieFaces m_faces;
     bool m_wantsCurrentRoll = false;
 };
