@@ -14,7 +14,7 @@ build="$root/build"
 
 game_packages=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins fonts-liberation)
 package_packages=(dpkg-dev file)
-test_packages=(xvfb xauth desktop-file-utils appstream man-db groff-base clang libclang-rt-14-dev)
+test_packages=(xvfb xauth desktop-file-utils appstream man-db groff-base lintian clang libclang-rt-14-dev)
 
 mode=all
 packages_only=false
@@ -47,13 +47,8 @@ all)
     ;;
 esac
 
-# One query for all of them; packages dpkg has never heard of are missing too. A package
-# whose triggers have not run yet (another installation is under way) works already.
-installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
-missing=()
-for package in "${packages[@]}"; do
-    grep -qxE "$package (installed|triggers-pending|triggers-awaited)" <<<"$installed" || missing+=("$package")
-done
+# Nothing to say and nothing to install when every package is ready.
+mapfile -t missing < <("$root/scripts/missing-packages.sh" "${packages[@]}")
 
 if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" -eq 0 ]; then
