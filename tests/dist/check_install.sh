@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built program into a temporary folder, as a package would under /usr, and
-# checks what a desktop reads from it: the files and their places, the desktop entry, the
-# metadata, the icons, the manual page, and the start from the desktop menu, which runs
-# the game in its data folder.
+# checks what a desktop reads from it: the files and their places, the program on the PATH,
+# the desktop entry, the metadata, the icons, the manual page, and the start from the
+# desktop menu, which runs the game in its data folder.
 #
 # usage: check_install.sh <cmake> <build folder> <application id>
 set -euo pipefail
@@ -32,7 +32,12 @@ usr="$work/root/usr"
 echo "installed files"
 diff <(sed "s/@id@/$id/g" "$here/installed-files.txt" | sort) <(cd "$usr" && find . -type f | sed 's|^\./||' | sort) \
     || fail "the installed files differ from the list (< expected, > installed)"
-[ -x "$usr/bin/kobrisk" ] || fail "the program is not executable"
+[ -x "$usr/games/kobrisk" ] || fail "the program is not executable"
+
+echo "help and version from the PATH"
+# As a user starts it from a terminal: by name, from the folder games go to.
+PATH="$usr/games:$PATH" kobrisk --help | head -n 1 | grep -q '^Usage: kobrisk' || fail "kobrisk --help prints no usage"
+PATH="$usr/games:$PATH" kobrisk --version | grep -qx 'Kobrisk [0-9.]*' || fail "kobrisk --version prints no version"
 
 echo "icons at their sizes"
 for folder in "$usr"/share/icons/hicolor/*x*/apps; do
@@ -65,7 +70,7 @@ read -r -a command <<<"$exec_line"
 home="$work/home"
 data="$work/data"
 mkdir -p "$home"
-(cd "$home" && exec env HOME="$home" XDG_DATA_HOME="$data" QT_QPA_PLATFORM=offscreen PATH="$usr/bin:$PATH" \
+(cd "$home" && exec env HOME="$home" XDG_DATA_HOME="$data" QT_QPA_PLATFORM=offscreen PATH="$usr/games:$PATH" \
     "${command[@]}" >"$work/game.log" 2>&1) &
 game=$!
 for _ in $(seq 300); do
