@@ -62,6 +62,9 @@ private slots:
 
     void everyControlHasAName_data();
     void everyControlHasAName();
+    void noObjectNames_data();
+    void noObjectNames();
+    void informationAndCurrentRollWindows();
     void dice();
     void scoreCard_data();
     void scoreCard();
@@ -107,6 +110,42 @@ void TestAccessibility::everyControlHasAName()
             unnamed << control->objectName() + QStringLiteral(": \"") + name + u'"';
     }
     QCOMPARE(unnamed, QStringList());
+}
+
+void TestAccessibility::noObjectNames_data()
+{
+    everyControlHasAName_data();
+}
+
+// Every window has a name, and no window or control is read by its object name, as the
+// current-roll window's panel would be by its caption, "SSPanel1".
+void TestAccessibility::noObjectNames()
+{
+    QFETCH(QString, window);
+    const std::unique_ptr<QWidget> opened = openWindow(window, *m_main, m_game->script({ { 2, 5, 5, 3, 5 } }));
+    QVERIFY(opened);
+    QVERIFY(!spoken(opened.get()).isEmpty());
+
+    QList<QWidget *> widgets = opened->findChildren<QWidget *>();
+    widgets << opened.get();
+    QStringList readAsObjectName;
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (widget->isVisibleTo(opened.get()) && !widget->objectName().isEmpty()
+            && spoken(widget) == widget->objectName())
+            readAsObjectName << widget->objectName();
+    }
+    QCOMPARE(readAsObjectName.join(QStringLiteral(", ")), QString());
+}
+
+// The windows whose design leaves them unnamed or named by an object name.
+void TestAccessibility::informationAndCurrentRollWindows()
+{
+    const std::unique_ptr<QWidget> intro = openWindow(QStringLiteral("intro"), *m_main, m_game->dice());
+    QCOMPARE(spoken(intro.get()), QStringLiteral("About Kobrisk"));
+
+    const std::unique_ptr<QWidget> current = openWindow(QStringLiteral("Croll"), *m_main, m_game->dice());
+    QCOMPARE(spoken(current.get()), QStringLiteral("Current Roll"));
+    QCOMPARE(spokenName(current.get(), QStringLiteral("SSPanel1")), QStringLiteral("Dice of this turn"));
 }
 
 // After a roll with one die held, the dice, the bars and the roll line say where the turn

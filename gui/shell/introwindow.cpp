@@ -12,6 +12,8 @@ IntroWindow::IntroWindow(QWidget *parent)
     , m_ui(std::make_unique<Ui::IntroWindow>())
 {
     m_ui->setupUi(this);
+    // Without a title, a screen reader would announce the window without a name.
+    setAccessibleName(QStringLiteral("About Kobrisk"));
     // The client area's place on the screen; setupUi takes only the size from the form.
     setGeometry(QRect(QPoint(294, 200), size()));
     setFixedSize(size());

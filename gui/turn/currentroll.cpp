@@ -10,6 +10,9 @@ CurrentRoll::CurrentRoll(const std::array<QPixmap, 5> &pictures, const std::arra
     : m_ui(std::make_unique<Ui::CurrentRoll>())
 {
     m_ui->setupUi(this);
+    // The panel shows its caption, "SSPanel1", under the middle die; a screen reader says
+    // what it holds instead.
+    m_ui->SSPanel1->setAccessibleName(QStringLiteral("Dice of this turn"));
     const std::array<QLabel *, 5> die = { m_ui->die0, m_ui->die1, m_ui->die2, m_ui->die3, m_ui->die4 };
     for (int i = 0; i < int(die.size()); ++i) {
         die[i]->setPixmap(pictures[i]);
