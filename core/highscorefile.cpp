@@ -509,14 +509,26 @@ WriteResult writeHighScoreFileInPlace(
     return { std::nullopt, file.state().stamp };
 }
 
+// The temporary files of kept copies of the file that a stopped save left unfinished.
+QStringList keptTemporaries(const HighScoreLocation &location)
+{
+    const QString kept = nameOf(keptPath(location));
+    return QDir(stateFolder()).entryList({ kept + QStringLiteral(".??????") }, QDir::Files | QDir::Hidden);
+}
+
 bool hasInterruptedSave(const HighScoreLocation &location)
 {
     struct stat info;
-    return ::lstat(encoded(keptPath(location)).constData(), &info) == 0;
+    return ::lstat(encoded(keptPath(location)).constData(), &info) == 0 || !keptTemporaries(location).isEmpty();
 }
 
 std::optional<QString> finishInterruptedSave(const HighScoreLocation &location, const OpenHighScoreFile &file)
 {
+    // A copy stopped while it kept the file's content had not begun to write the file. No
+    // other copy is keeping one now: that takes the turn this one holds.
+    for (const QString &name : keptTemporaries(location))
+        QFile::remove(stateFolder() + u'/' + name);
+
     const QString path = keptPath(location);
     QFile keptFile(path);
     if (!keptFile.open(QIODevice::ReadOnly))
@@ -528,8 +540,8 @@ std::optional<QString> finishInterruptedSave(const HighScoreLocation &location, 
         || kept->device != qint64(info.st_dev) || kept->inode != qint64(info.st_ino)) {
         // Not a copy of this file as it is now (the file was replaced since, or the copy is
         // damaged): it is put aside, not used and not lost.
-        QFile::remove(path + QStringLiteral(".unused"));
-        QFile::rename(path, path + QStringLiteral(".unused"));
+        QFile::remove(path + QStringLiteral(".not-used"));
+        QFile::rename(path, path + QStringLiteral(".not-used"));
         return std::nullopt;
     }
 
