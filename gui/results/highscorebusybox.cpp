@@ -32,7 +32,6 @@ void HighScoreBusyBox::stillBusy(Work work, const QString &filePath)
         box->setRange(0, 0);
         box->setMinimumDuration(0);
         box->setWindowModality(Qt::ApplicationModal);
-        box->setAttribute(Qt::WA_DeleteOnClose);
         keepAppearance(box);
         m_box = box;
     }
@@ -45,8 +44,6 @@ void HighScoreBusyBox::stillBusy(Work work, const QString &filePath)
 
 void HighScoreBusyBox::busyOver()
 {
-    if (QProgressDialog *box = m_box) {
-        m_box = nullptr;
-        box->close();
-    }
+    // Called from the store's wait, never from the box's own events: it can go at once.
+    delete m_box;
 }
