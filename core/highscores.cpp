@@ -1,118 +1,94 @@
 #include "core/highscores.h"
 
+#include "core/fileio.h"
 #include "core/gamestate.h"
+#include "core/highscorefile.h"
 #include "core/highscoretable.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QSysInfo>
 
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <optional>
-#include <sys/stat.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
-
-enum class FileKind { Missing, Regular, Folder, Other, Unknown };
-
-// What the file system says of the high score file's name, links followed.
-struct FileState
-{
-    FileKind kind = FileKind::Unknown;
-    FileStamp stamp;
-    // Why the file could not be looked at, when its kind is Unknown.
-    int error = 0;
-};
-
-FileState stateOf(const struct stat &info)
-{
-    FileState state;
-    state.kind = S_ISREG(info.st_mode) ? FileKind::Regular : S_ISDIR(info.st_mode) ? FileKind::Folder : FileKind::Other;
-    state.stamp = { true, true, qint64(info.st_dev), qint64(info.st_ino), qint64(info.st_size),
-        qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-        qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec };
-    return state;
-}
-
-FileState inspect()
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(HighScoreFileName).constData(), &info) == 0)
-        return stateOf(info);
-    FileState state;
-    if (errno == ENOENT) {
-        // Missing, or a link to nothing: a save makes the file.
-        state.kind = FileKind::Missing;
-        state.stamp.known = true;
-    } else {
-        state.error = errno;
-    }
-    return state;
-}
 
 bool matches(const HighScoreTable &table, const FileState &state)
 {
     return table.source().known && table.source() == state.stamp;
 }
 
-// The table the file holds. Anything but a regular file is never opened: opening a pipe
-// would wait for a writer.
-HighScoreTable readTable(const FileState &state)
+// Does the work, on a thread of its own when there is a notice to show meanwhile: a wait
+// longer than BusyNoticeMs is shown to the player, whose windows are drawn while it lasts.
+template <typename Work>
+auto whileShown(HighScoreBusyNotice *notice, HighScoreBusyNotice::Work what, const QString &filePath, Work &&work)
 {
-    if (state.kind == FileKind::Missing)
-        return HighScoreTable::fromFile(QByteArray(), state.stamp);
-    if (state.kind != FileKind::Regular)
-        return HighScoreTable();
-    if (state.stamp.size > HighScoreTable::LargestFileSize)
-        return HighScoreTable::unreadable();
-
-    QFile file(HighScoreFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return HighScoreTable::unreadable();
-    // The stamp of the file that is read, whatever the name pointed to a moment before.
-    struct stat info;
-    if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode))
-        return HighScoreTable::unreadable();
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return HighScoreTable::unreadable();
-    return HighScoreTable::fromFile(std::move(bytes), stateOf(info).stamp);
-}
-
-// Brings the table up to the file: kept when the file is as this copy last read or wrote
-// it (sorted, as a load would), read again otherwise.
-void bringUpToDate(HighScoreTable &table, const FileState &state)
-{
-    if (table.isDeferred() || !matches(table, state))
-        table = readTable(state);
-    else if (table.isComplete())
-        table.sort();
-}
-
-std::optional<QString> unusable(const FileState &state)
-{
-    switch (state.kind) {
-    case FileKind::Missing:
-    case FileKind::Regular:
-        return std::nullopt;
-    case FileKind::Folder:
-        return QStringLiteral("There is a folder of that name where the file should be.");
-    case FileKind::Other:
-        return QStringLiteral(
-            "It is not an ordinary file but a pipe, a device or the like, which the game does not use.");
-    case FileKind::Unknown:
-        break;
+    if (!notice)
+        return work();
+    auto result = std::async(std::launch::async, std::forward<Work>(work));
+    QElapsedTimer waited;
+    waited.start();
+    bool shown = false;
+    while (result.wait_for(std::chrono::milliseconds(BusyPollMs)) != std::future_status::ready) {
+        if (waited.elapsed() >= BusyNoticeMs) {
+            notice->stillBusy(what, filePath);
+            shown = true;
+        }
     }
-    return QStringLiteral("The file cannot be looked at: %1.").arg(qt_error_string(state.error));
+    if (shown)
+        notice->busyOver();
+    return result.get();
 }
 
-// Whether the lock's owner can be told alive or ended: its lock file names a process on
-// this computer.
+// A save's wait for other copies of the program, first for the lock file, then for the
+// turn at the file: the player is told once it has lasted LockNoticeMs in all.
+class Wait
+{
+public:
+    Wait(HighScorePrompts &prompts, const QString &filePath)
+        : m_prompts(prompts)
+        , m_filePath(filePath)
+    {
+        m_waited.start();
+    }
+    ~Wait() { over(); }
+
+    // Lets a moment pass; false when the player gave up.
+    bool next()
+    {
+        const bool tell = m_waited.elapsed() >= LockNoticeMs;
+        m_told = m_told || tell;
+        return m_prompts.keepWaiting(m_filePath, tell);
+    }
+
+    // The wait is over (the turn was taken, or the save went wrong).
+    void over()
+    {
+        if (m_told)
+            m_prompts.waitOver();
+        m_told = false;
+    }
+
+private:
+    HighScorePrompts &m_prompts;
+    const QString m_filePath;
+    QElapsedTimer m_waited;
+    bool m_told = false;
+};
+
+const QString GaveUp = QStringLiteral("Another copy of the game was still saving its high scores to the file.");
+
+// Whether the lock's owner can be told alive or ended by its process: its lock file names a
+// process on this computer.
 bool judgeable(const QLockFile &lock)
 {
     qint64 pid = 0;
@@ -123,121 +99,189 @@ bool judgeable(const QLockFile &lock)
     return host.isEmpty() || host == QSysInfo::machineHostName();
 }
 
-// Takes the lock, waiting for another copy of the program for as long as the player lets
-// it. A folder that cannot be written to takes no lock file; the save goes on without
-// one. Returns why the save cannot go on.
-std::optional<QString> takeLock(QLockFile &lock, HighScorePrompts &prompts, const QString &filePath)
+// Whether a live copy of the program holds the lock file: a copy holds a flock() on its lock
+// file as long as it holds the lock, and the flock ends with the copy, whatever computer it
+// runs on (where the file system hands locks on between computers).
+bool heldByLiveCopy(const QString &lockPath)
+{
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// Takes the lock beside the file, waiting for another copy of the program for as long as
+// the player lets it. Sets noLockFile when the folder forbids new files (permission): the
+// file is then written in place. Returns why the save cannot go on.
+std::optional<QString> takeLock(QLockFile &lock, Wait &wait, bool &noLockFile)
 {
     // Locks of live copies are waited for however old they are; Qt takes over those of
     // ended copies on this computer at once.
     lock.setStaleLockTime(0);
-    QElapsedTimer waited;
-    waited.start();
-    bool told = false;
-    const auto done = [&](std::optional<QString> reason) {
-        if (told)
-            prompts.waitOver();
-        return reason;
-    };
+    const QString lockPath = lock.fileName();
     for (;;) {
-        if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
-            return done(std::nullopt);
+        errno = 0;
+        if (lock.tryLock(0))
+            return std::nullopt;
+        // Qt tells no more than "unknown" of a lock file it could not write; the system's
+        // error of that write is still at hand.
+        const int error = errno;
+        if (lock.error() == QLockFile::PermissionError) {
+            noLockFile = true;
+            return std::nullopt;
+        }
+        if (lock.error() != QLockFile::LockFailedError) {
+            return (error ? diskProblem(error) + u' ' : QString())
+                + QStringLiteral("The lock file %1, by which copies of the game take turns at the high score file, "
+                                 "could not be made; the high score file is unchanged.")
+                      .arg(lockPath);
+        }
 
-        const QFileInfo info(HighScoreLockFileName);
-        const QString lockPath = info.absoluteFilePath();
+        const QFileInfo info(lockPath);
         if (info.isSymLink() || (info.exists() && !info.isFile())) {
-            return done(QStringLiteral("%1 %2 is in the way of the lock file by which copies of the game take turns. "
-                                       "Remove it, then try again.")
-                            .arg(info.isDir() ? QStringLiteral("A folder named") : QStringLiteral("Something named"),
-                                lockPath));
+            return QStringLiteral("%1 %2 is in the way of the lock file by which copies of the game take turns. "
+                                  "Remove it, then try again.")
+                .arg(info.isDir() ? QStringLiteral("A folder named") : QStringLiteral("Something named"), lockPath);
         }
         if (!info.exists())
             continue;
-        if (!judgeable(lock)
+        if (!heldByLiveCopy(lockPath) && !judgeable(lock)
             && qAbs(info.lastModified().msecsTo(QDateTime::currentDateTime())) >= UnjudgedLockStaleMs) {
             if (!lock.removeStaleLockFile() && QFileInfo::exists(lockPath)) {
-                return done(QStringLiteral("The lock file %1 was left behind and cannot be removed. "
-                                           "Remove it, then try again.")
-                                .arg(lockPath));
+                return QStringLiteral("The lock file %1 was left behind and cannot be removed. "
+                                      "Remove it, then try again.")
+                    .arg(lockPath);
             }
             continue;
         }
-
-        const bool tell = waited.elapsed() >= LockNoticeMs;
-        told = told || tell;
-        if (!prompts.keepWaiting(filePath, tell))
-            return done(QStringLiteral("Another copy of the game was still saving its high scores to the file."));
+        if (!wait.next())
+            return GaveUp;
     }
 }
 
-// Copies the file to the backup name one past the highest number there. Returns why it
-// could not.
-std::optional<QString> keepCopy()
+// Opens the file and takes this copy's exclusive turn at it, waiting for another copy as
+// long as the player lets it; state is the file's state then. Without a lock file (inPlace)
+// the file must be opened for writing and the turn taken. With one, a file that cannot be
+// read is left to the save to judge (it is replaced only when none of it is to be kept).
+std::optional<QString> takeTurn(
+    OpenHighScoreFile &file, const HighScoreLocation &location, bool inPlace, Wait &wait, FileState &state)
 {
-    const QString numbered = HighScoreBackupFileName + u'.';
-    qint64 highest = 0;
-    const QStringList names
-        = QDir().entryList({ HighScoreBackupFileName + u'*' }, QDir::AllEntries | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (name == HighScoreBackupFileName) {
-            highest = std::max<qint64>(highest, 1);
-        } else if (name.startsWith(numbered)) {
-            bool number = false;
-            const qint64 n = QStringView(name).sliced(numbered.size()).toLongLong(&number);
-            if (number && n > highest && n < (qint64(1) << 50))
-                highest = n;
+    for (;;) {
+        state = inspectFile(location.realPath);
+        if (const auto reason = unusable(state))
+            return reason;
+        if (state.kind == FileKind::Missing) {
+            if (!inPlace)
+                return std::nullopt;
+            return QStringLiteral("You are not allowed to write there: the folder %1 takes no new file, and there "
+                                  "is no high score file in it to be written over.")
+                .arg(location.folder());
         }
-    }
-    // Another copy that could take no lock may be making a backup at the same time.
-    for (qint64 n = highest + 1; n <= highest + 100; ++n) {
-        const QString backup = n == 1 ? HighScoreBackupFileName : numbered + QString::number(n);
-        QFile file(HighScoreFileName);
-        if (file.copy(backup))
+        if (!file.open(location.realPath, inPlace)) {
+            // Replaced or removed since it was looked at: it is looked at again.
+            if (file.error() == ENOENT || file.error() == ELOOP || file.error() == EINVAL)
+                continue;
+            if (!inPlace)
+                return std::nullopt;
+            return diskProblem(file.error())
+                + QStringLiteral(" The file cannot be written over, and its folder takes no new file; it is "
+                                 "unchanged.");
+        }
+        for (bool taken = false; !taken;) {
+            switch (file.tryTurn(true)) {
+            case OpenHighScoreFile::Turn::Taken:
+                taken = true;
+                break;
+            case OpenHighScoreFile::Turn::Unsupported:
+                if (inPlace) {
+                    return QStringLiteral("Copies of the game cannot take turns at this file (its file system does "
+                                          "not lock files), and its folder takes no new file, so it is not written "
+                                          "over; it is unchanged.");
+                }
+                // The lock file alone keeps the copies apart.
+                state = file.state();
+                return std::nullopt;
+            case OpenHighScoreFile::Turn::Busy:
+                if (!wait.next())
+                    return GaveUp;
+                break;
+            }
+        }
+        // Another copy may have replaced the file while this one waited.
+        if (file.isStillAt(location.realPath)) {
+            state = file.state();
             return std::nullopt;
-        if (!QFileInfo(backup).isSymLink() && !QFileInfo::exists(backup))
-            return file.errorString();
+        }
+        file.close();
     }
-    return QStringLiteral("every backup name tried is taken");
 }
 
 // One try at saving the table with the entry appended. appended tells whether the table
 // holds the entry now.
 std::optional<HighScoreSaveError> saveEntry(int score, const QString &name, HighScorePrompts &prompts, bool &appended)
 {
-    const QString filePath = QFileInfo(HighScoreFileName).absoluteFilePath();
-    const auto failure = [&filePath](const QString &reason) { return HighScoreSaveError { filePath, reason }; };
+    const HighScoreLocation location = locateHighScoreFile(HighScoreFileName);
+    const auto failure = [&location](const QString &reason) {
+        return HighScoreSaveError { location.shownPath, reason };
+    };
+    if (!location.refusal.isEmpty())
+        return failure(location.refusal);
 
-    QLockFile lock(HighScoreLockFileName);
-    if (const auto reason = takeLock(lock, prompts, filePath))
+    Wait wait(prompts, location.shownPath);
+    QLockFile lock(location.lockPath());
+    bool inPlace = false;
+    if (const auto reason = takeLock(lock, wait, inPlace))
         return failure(*reason);
+    OpenHighScoreFile file;
+    FileState state;
+    if (const auto reason = takeTurn(file, location, inPlace, wait, state))
+        return failure(*reason);
+    wait.over();
 
-    const FileState state = inspect();
-    if (const auto reason = unusable(state))
-        return failure(*reason);
+    if (file.isOpen() && hasInterruptedSave(location)) {
+        if (const auto reason = finishInterruptedSave(location, file))
+            return failure(*reason);
+        state = file.state();
+    }
+
     HighScoreTable &table = game().HighScores;
-    bringUpToDate(table, state);
+    if (table.isDeferred() || !matches(table, state)) {
+        table = whileShown(&prompts, HighScoreBusyNotice::Work::Reading, location.shownPath,
+            [&file, &state] { return readTable(file, state); });
+    } else if (table.isComplete()) {
+        table.sort();
+    }
     table.append(score, name);
     appended = true;
 
+    BackupResult backup;
     if (table.losesFileContent()) {
-        if (const auto reason = keepCopy()) {
+        if (inPlace)
+            backup.problem = diskProblem(EACCES) + QStringLiteral(" Its folder takes no new file.");
+        else
+            backup = backUpHighScoreFile(location, file);
+        if (backup.problem) {
             return failure(QStringLiteral("The file holds entries or text that this save would not keep as they "
-                                          "are, and no copy of it could be made: %1.")
-                               .arg(*reason));
+                                          "are, and no copy of it could be made. %1")
+                               .arg(*backup.problem));
         }
     }
 
-    QSaveFile file(HighScoreFileName);
-    // Without a lock the folder cannot be written to, nor can a new file replace the old
-    // one there: it is written in place.
-    file.setDirectWriteFallback(!lock.isLocked());
-    if (!file.open(QIODevice::WriteOnly) || !table.writeTo(file) || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(QStringLiteral("The file could not be written: %1.").arg(reason));
+    const WriteResult written = whileShown(
+        &prompts, HighScoreBusyNotice::Work::Saving, location.shownPath, [&location, &file, &table, &state, inPlace] {
+            return inPlace ? writeHighScoreFileInPlace(location, file, table)
+                           : replaceHighScoreFile(location, table, state);
+        });
+    if (written.problem) {
+        // The file is as it was, so the copy made for this save is not needed.
+        if (!backup.path.isEmpty())
+            QFile::remove(backup.path);
+        return failure(*written.problem);
     }
-    // Only under the lock is the file sure to be still the one just written.
-    table.markSaved(lock.isLocked() ? inspect().stamp : FileStamp {});
+    // Under the lock and the turn, the file is sure to be the one just written.
+    table.markSaved(written.stamp);
     return std::nullopt;
 }
 
@@ -249,20 +293,29 @@ void LoadHighScores()
     // A table not read yet will be read from the file as it is when the table is used.
     if (table.isDeferred())
         return;
-    const FileState state = inspect();
-    if (matches(table, state)) {
+    const HighScoreLocation location = locateHighScoreFile(HighScoreFileName);
+    if (location.refusal.isEmpty() && matches(table, inspectFile(location.realPath))) {
         if (table.isComplete())
             table.sort();
         return;
     }
     // Read when first used: start-up and the start of a game need not wait for a large
     // table nobody looks at yet.
-    table = HighScoreTable::deferred([] { return readTable(inspect()); });
+    table = HighScoreTable::deferred([] { return readHighScoreFile(locateHighScoreFile(HighScoreFileName)); });
 }
 
-void SortHighScores()
+void SortHighScores(HighScoreBusyNotice *notice)
 {
-    game().HighScores.sort();
+    HighScoreTable &table = game().HighScores;
+    if (table.isDeferred() && notice) {
+        const HighScoreLocation location = locateHighScoreFile(HighScoreFileName);
+        table = whileShown(notice, HighScoreBusyNotice::Work::Reading, location.shownPath, [&location] {
+            HighScoreTable read = readHighScoreFile(location);
+            read.sort();
+            return read;
+        });
+    }
+    table.sort();
 }
 
 bool RecordGameHighScore(HighScorePrompts &prompts)

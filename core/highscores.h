@@ -7,22 +7,55 @@
 // Loading never fails: a missing, unreadable or odd file gives an empty table, and a file
 // that is not a regular file (a folder, pipe or device) is never opened. Recording the
 // game's best player either saves it or tells why not, through HighScorePrompts, which asks
-// the player whether to try again; no failure passes silently.
+// the player whether to try again; no failure passes silently. A save counts only when
+// every byte reached the file and was synced to the disk: a full disk, a quota or a
+// failing disk is told in plain words, and the file stays exactly as it was.
 //
-// No save loses what is on disk: the file is replaced in one step, so a failed save leaves
-// the old one whole, and a file holding anything the new one would not give back as it was
-// (HighScoreTable::losesFileContent) is first copied to HighScoreBackupFileName, or, when
-// that is taken, to that name followed by ".2", ".3", ... one past the highest number
-// there; the numbers go on, so backups never stop a save.
+// The file is found by following links once (highscorefile.h): the lock, the temporary
+// file and the backups sit beside the file itself, so copies reaching one file through
+// different links take turns like any others. A link on the way that someone other than
+// the player, root or the owner of its folder made is not followed; the save says so.
 //
-// Copies of the program in one folder take turns through HighScoreLockFileName. A copy
-// waits for a lock of another live copy as long as the player lets it (told after
-// LockNoticeMs), takes over the lock of a copy that has ended at once, and a lock it cannot
-// judge (empty, unreadable, or from another computer) once it is UnjudgedLockStaleMs old.
-// In a folder where no lock file can be made (it cannot be written to), the file itself is
-// written in place when it can be: without a lock and not in one step.
+// No save loses what is on disk. Where a new file can be made beside it, the file is
+// replaced in one step, so a failed save leaves the old one whole, and a file holding
+// anything the new one would not give back as it was (HighScoreTable::losesFileContent)
+// is first copied to the backup name beside it, or, when that is taken, to that name
+// followed by ".2", ".3", ... one past the highest number there; the numbers go on, so
+// backups never stop a save.
+//
+// Copies of the program take turns twice over: through the lock file beside the file
+// (which says who holds it) and through a flock() on the file itself (see
+// OpenHighScoreFile for why flock). A copy waits for a lock of another live copy as long as
+// the player lets it (told after LockNoticeMs), whatever computer that copy runs on: a lock
+// file whose holder still holds its flock is live. It takes over the lock of a copy that
+// has ended at once, and a lock it cannot judge (empty, unreadable, or from another
+// computer and not held) once it is UnjudgedLockStaleMs old. A lock file that cannot be
+// made for lack of space is a failure like any other.
+//
+// Only where the folder forbids new files (the usual shared set-up: a file the players'
+// group may write, in a folder it may not) is the file written in place, and then so that
+// no moment of the write can lose the table:
+//   1. the copy takes its exclusive turn at the file (flock); without one it does not
+//      write, as copies could not take turns;
+//   2. room for the new content is made on the disk (fallocate), so a full disk is found
+//      before any byte is written over;
+//   3. the file's previous content goes to a copy in the player's own state folder
+//      ($XDG_STATE_HOME/kobrisk), with the sizes and digests of the content before and
+//      after, written whole and synced, under a name made from the file's path;
+//   4. the new content is written over the file from its start, the file is cut to its
+//      length and synced;
+//   5. only then is the copy removed.
+// A write that fails puts the previous content back at once. When the program is stopped
+// meanwhile (a crash, a kill, the power), the copy stays, and the next time this player's
+// game reads or saves the file it compares the file with the copy's digests: a file that
+// holds the content before or after is whole; one that holds anything else (cut short or
+// half written) is kept as "found-..." in the state folder and the previous content is put
+// back. Copies of other players, who cannot see this player's state folder, wait for the
+// turn, but a file left half written by a stopped copy reads as what it holds until that
+// copy's player starts the game again.
 
-// The file, by its name in the current folder.
+// The file, by its name in the current folder; the backup's and the lock's names beside a
+// file of that name (beside the file a link leads to, when it is a link).
 inline const QString HighScoreFileName = QStringLiteral("HiScores.dat");
 inline const QString HighScoreBackupFileName = QStringLiteral("HiScores.dat.bak");
 inline const QString HighScoreLockFileName = QStringLiteral("HiScores.dat.lock");
@@ -34,6 +67,11 @@ inline constexpr int LockPollMs = 100;
 // A lock that cannot be judged counts as left behind once it is this old.
 inline constexpr int UnjudgedLockStaleMs = 10000;
 
+// A wait on the file longer than this is shown to the player.
+inline constexpr int BusyNoticeMs = 500;
+// How often the player's windows are drawn meanwhile.
+inline constexpr int BusyPollMs = 40;
+
 // Why the game's entry could not be saved.
 struct HighScoreSaveError
 {
@@ -43,12 +81,26 @@ struct HighScoreSaveError
     QString reason;
 };
 
-// What the store asks the player while it records a game.
-class HighScorePrompts
+// What the store shows while the player waits for the file.
+class HighScoreBusyNotice
 {
 public:
-    virtual ~HighScorePrompts() = default;
+    enum class Work { Reading, Saving };
 
+    virtual ~HighScoreBusyNotice() = default;
+
+    // The file has been read or written for BusyNoticeMs and still is: called about every
+    // BusyPollMs until that is done, to show the player what the wait is for and let the
+    // windows be drawn. Returns at once.
+    virtual void stillBusy(Work work, const QString &filePath) = 0;
+    // The wait the player was shown is over.
+    virtual void busyOver() { }
+};
+
+// What the store asks the player while it records a game.
+class HighScorePrompts : public HighScoreBusyNotice
+{
+public:
     // Another copy of the program holds the lock. Called after each try of the lock; lets
     // about LockPollMs pass before it returns. tellPlayer is true once the wait has lasted
     // LockNoticeMs: the player is to be told and offered to give up. Returns false when
@@ -58,15 +110,20 @@ public:
     virtual void waitOver() { }
     // The entry could not be saved; true to try again.
     virtual bool retry(const HighScoreSaveError &error) = 0;
+
+    // By default the player waits for the file without a word.
+    void stillBusy(Work, const QString &) override { }
 };
 
 // Replaces the table by the file's content and sorts it. When the file has not changed
-// since this copy of the program last read or wrote it, the table is kept as it is;
-// otherwise the file is read when the table is first used, as the file is then.
+// since this copy of the program last read or wrote it, it is not read again and the table
+// is kept as it is; otherwise the file is read when the table is first used, as the file
+// is then.
 void LoadHighScores();
 
-// Sorts the table, highest score first; equal scores keep their order.
-void SortHighScores();
+// Sorts the table, highest score first; equal scores keep their order. A table not read
+// yet is read first, shown to the player through notice when that takes long.
+void SortHighScores(HighScoreBusyNotice *notice = nullptr);
 
 // Appends the best player of the finished game to the table and saves it, trying again as
 // long as the player asks to. The file is read again first when another copy of the program

@@ -2,8 +2,6 @@
 
 #include "core/numbertext.h"
 
-#include <QIODevice>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -565,12 +563,10 @@ template <typename Write> bool HighScoreTable::writeLines(Write &&write) const
     return writeRun();
 }
 
-bool HighScoreTable::writeTo(QIODevice &device) const
+bool HighScoreTable::writeTo(const std::function<bool(QByteArrayView)> &write) const
 {
     settle();
-    return writeLines([&device](QByteArrayView bytes) {
-        return bytes.isEmpty() || device.write(bytes.data(), bytes.size()) == bytes.size();
-    });
+    return writeLines([&write](QByteArrayView bytes) { return bytes.isEmpty() || write(bytes); });
 }
 
 QByteArray HighScoreTable::toFile() const

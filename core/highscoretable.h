@@ -9,8 +9,6 @@
 #include <limits>
 #include <memory>
 
-class QIODevice;
-
 // A state of the high score file as the file system reports it. Two equal known stamps
 // mean that the file was neither replaced nor changed in between.
 struct FileStamp
@@ -88,8 +86,9 @@ public:
     // Takes back the entry the last append added.
     void removeLast();
 
-    // Writes the file's bytes for this table: its count, then its entries in table order.
-    bool writeTo(QIODevice &device) const;
+    // Hands the file's bytes for this table to write, piece by piece: its count, then its
+    // entries in table order. False as soon as write returns false.
+    bool writeTo(const std::function<bool(QByteArrayView)> &write) const;
     QByteArray toFile() const;
 
     // Whether the file the table was read from holds something that writeTo would not

@@ -1,11 +1,12 @@
 #include "core/strategycache.h"
 
+#include "core/fileio.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
 
@@ -89,8 +90,10 @@ bool saveStrategyTable(const StrategyTable &table, const QString &fileName)
     }
     bytes.append(digest(bytes));
 
-    QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // Written as a new file beside the name, then put in place of whatever has the name: a
+    // link there (anyone's) is replaced, never written through, as are a pipe or a device.
+    NewFile file(folderOf(fileName), nameOf(fileName));
+    return file.write(bytes) && file.replace();
 }
 
 std::optional<StrategyTable> loadStrategyTable(const QString &fileName)

@@ -18,7 +18,8 @@ inline constexpr char StrategyFileName[] = "strategy.table";
 // The user's cache folder for this program.
 QString strategyCacheFolder();
 
-// Writes the table to the file, replacing it whole; false when it cannot be written.
+// Writes the table to the file, replacing it whole; false when it cannot be written. Only
+// a regular file is written: whatever else has the name (a link, a pipe) is replaced by it.
 bool saveStrategyTable(const StrategyTable &table, const QString &fileName);
 
 // The table in the file; none when the file is missing, of another format or other rules,

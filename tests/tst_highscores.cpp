@@ -1,7 +1,10 @@
 #include "core/highscores.h"
 
 #include "core/gamestate.h"
+#include "core/highscorefile.h"
 #include "core/numbertext.h"
+
+#include "faultydisk.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,14 +12,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -70,6 +78,8 @@ public:
     int toldAfterMs = -1;
     int waitsOver = 0;
     QList<HighScoreSaveError> failures;
+    QList<Work> busy;
+    int busyOvers = 0;
 
     Prompts() { m_waited.start(); }
 
@@ -86,6 +96,12 @@ public:
         return true;
     }
     void waitOver() override { ++waitsOver; }
+    void stillBusy(Work work, const QString &filePath) override
+    {
+        if (filePath == fullPath() && (busy.isEmpty() || busy.last() != work))
+            busy.append(work);
+    }
+    void busyOver() override { ++busyOvers; }
     bool retry(const HighScoreSaveError &error) override
     {
         failures.append(error);
@@ -122,9 +138,13 @@ int inChild(const std::function<bool()> &body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs body in a child process that first becomes an ordinary user when the tests run as
-// root, so that file permissions apply to it. Returns what body returned.
-QByteArray asOrdinaryUser(const std::function<QByteArray()> &body)
+// The ordinary user the tests become when they run as root.
+constexpr uid_t OrdinaryUser = 65534;
+
+// Runs body in a child process and returns what it returned; "child failed" when the child
+// did not end by itself. As an ordinary user, the child first becomes one when the tests
+// run as root, so that file permissions apply to it.
+QByteArray inChildProcess(bool ordinaryUser, const std::function<QByteArray()> &body)
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -132,7 +152,7 @@ QByteArray asOrdinaryUser(const std::function<QByteArray()> &body)
     const pid_t pid = fork();
     if (pid == 0) {
         close(channel[0]);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        if (ordinaryUser && geteuid() == 0 && (setgid(OrdinaryUser) != 0 || setuid(OrdinaryUser) != 0))
             _exit(2);
         const QByteArray result = body();
         _exit(write(channel[1], result.constData(), size_t(result.size())) == result.size() ? 0 : 3);
@@ -149,15 +169,59 @@ QByteArray asOrdinaryUser(const std::function<QByteArray()> &body)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : QByteArray("child failed");
 }
 
+QByteArray asOrdinaryUser(const std::function<QByteArray()> &body)
+{
+    return inChildProcess(true, body);
+}
+
+// Records a game; what was said: whether it was saved, and the reasons given.
+QByteArray recordAndSay(const QString &name, int total)
+{
+    Prompts prompts;
+    const bool saved = record(prompts, name, total);
+    return QByteArray(saved ? "saved" : "not saved") + '|' + prompts.reasons().join(u'|').toUtf8();
+}
+
 // A child's account of recording one game: whether it was saved, and the reasons given.
 QByteArray recordAsOrdinaryUser()
 {
     return asOrdinaryUser([] {
         LoadHighScores();
-        Prompts prompts;
-        const bool saved = record(prompts, QStringLiteral("Cy"), 187);
-        return QByteArray(saved ? "saved" : "not saved") + '|' + prompts.reasons().join(u'|').toUtf8();
+        return recordAndSay(QStringLiteral("Cy"), 187);
     });
+}
+
+// A file of count entries, scores count down to 1, with the line end given.
+QByteArray fileOf(int count, const QByteArray &lineEnd = "\r\n")
+{
+    QByteArray bytes = NumberText(count).toLatin1() + lineEnd;
+    for (int k = count; k >= 1; --k)
+        bytes += NumberText(k).toLatin1() + lineEnd + "Player " + QByteArray::number(k) + lineEnd;
+    return bytes;
+}
+
+// Makes the folder "shared" that the ordinary user may not write to, holding a high score
+// file it may write, the usual set-up for scores shared by a group; enters it.
+void enterSharedFolder(const QByteArray &content)
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("shared")));
+    QVERIFY(QDir::setCurrent(QStringLiteral("shared")));
+    writeBytes(HighScoreFileName, content);
+    QCOMPARE(chmod(QFile::encodeName(HighScoreFileName).constData(), 0666), 0);
+    QCOMPARE(chmod(".", 0555), 0);
+}
+
+// The files the player's state folder holds.
+QStringList stateFiles()
+{
+    return QDir(stateFolder()).entryList(QDir::Files | QDir::Hidden);
+}
+
+// What the table holds, as its file would.
+QByteArray tableBytes()
+{
+    SortHighScores();
+    return game().HighScores.toFile();
 }
 
 void setAge(const QString &fileName, int ageMs)
@@ -185,6 +249,9 @@ private slots:
 
     void concurrentCopiesLoseNoEntry_data();
     void concurrentCopiesLoseNoEntry();
+    void inPlaceSaveStoppedAnywhere();
+    void liveLockOfAnotherComputerIsWaitedFor_data();
+    void liveLockOfAnotherComputerIsWaitedFor();
     void waitsForAnotherCopyAsLongAsThePlayerLets();
     void givingUpTheWaitIsReported();
     void staleLockOfCrashedCopyIsTakenOver();
@@ -199,14 +266,26 @@ private slots:
     void backupsNeverStopSaves_data();
     void backupsNeverStopSaves();
     void failedSaveLeavesOldFileWhole();
+    void writeFaults_data();
+    void writeFaults();
+    void realFullDisk_data();
+    void realFullDisk();
+    void linkMadeByAnotherUser_data();
+    void linkMadeByAnotherUser();
     void retryAfterTheCauseIsMended();
 
     void folderThatCannotBeWritten_data();
     void folderThatCannotBeWritten();
     void fileThatCannotBeRead();
 
+    void slowFileIsShown_data();
+    void slowFileIsShown();
+    void gameStartReadsNoUnchangedFile_data();
+    void gameStartReadsNoUnchangedFile();
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_state;
     QString m_previousFolder;
 };
 
@@ -217,12 +296,23 @@ void TestHighScores::init()
     m_previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
     resetGame();
+    QCOMPARE(chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    // The player's state folder, the ordinary user's own when the tests run as root.
+    m_state = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_state->isValid());
+    if (geteuid() == 0)
+        QCOMPARE(chown(QFile::encodeName(m_state->path()).constData(), OrdinaryUser, OrdinaryUser), 0);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
 }
 
 void TestHighScores::cleanup()
 {
+    // Folders the tests made read-only are emptied with the rest.
+    for (const QString &folder : { QStringLiteral("shared"), QStringLiteral("disk") })
+        chmod(QFile::encodeName(m_dir->filePath(folder)).constData(), 0755);
     QDir::setCurrent(m_previousFolder);
     m_dir.reset();
+    m_state.reset();
 }
 
 void TestHighScores::recordGame_data()
@@ -366,24 +456,52 @@ void TestHighScores::concurrentCopiesLoseNoEntry_data()
 {
     QTest::addColumn<int>("earlier");
     QTest::addColumn<int>("games");
-    QTest::newRow("small file, many games") << 1 << 25;
-    QTest::newRow("300,000 entries") << 300000 << 5;
+    // Where the copies run: "one folder", "shared folder" (the players may write the file but
+    // not its folder: the file is written in place), "two links" (half of the copies in each
+    // of two folders whose HiScores.dat is a link to one file elsewhere).
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("small file, many games") << 1 << 25 << "one folder";
+    QTest::newRow("300,000 entries") << 300000 << 5 << "one folder";
+    QTest::newRow("folder the players cannot write") << 1 << 12 << "shared folder";
+    QTest::newRow("two links to one file") << 1 << 12 << "two links";
 }
 
 void TestHighScores::concurrentCopiesLoseNoEntry()
 {
     QFETCH(int, earlier);
     QFETCH(int, games);
+    QFETCH(QString, layout);
     constexpr int copies = 4;
     QByteArray file = NumberText(earlier).toLatin1() + "\r\n";
     for (int k = 0; k < earlier; ++k)
         file += " 5\r\nEarlier\r\n";
-    writeBytes(HighScoreFileName, file);
+
+    // The folder each copy plays in.
+    QStringList folders { QDir::currentPath() };
+    if (layout == u"shared folder") {
+        enterSharedFolder(file);
+        folders = { QDir::currentPath() };
+    } else if (layout == u"two links") {
+        for (const char *folder : { "shared", "a", "b" })
+            QVERIFY(QDir().mkdir(QString::fromLatin1(folder)));
+        writeBytes(QStringLiteral("shared/scores.dat"), file);
+        QVERIFY(QFile::link(QStringLiteral("../shared/scores.dat"), QStringLiteral("a/") + HighScoreFileName));
+        QVERIFY(QFile::link(
+            QDir().absoluteFilePath(QStringLiteral("shared/scores.dat")), QStringLiteral("b/") + HighScoreFileName));
+        folders = { QDir().absoluteFilePath(QStringLiteral("a")), QDir().absoluteFilePath(QStringLiteral("b")) };
+    } else {
+        writeBytes(HighScoreFileName, file);
+    }
 
     std::vector<pid_t> children;
     for (int c = 0; c < copies; ++c) {
         const pid_t pid = fork();
         if (pid == 0) {
+            if (layout == u"shared folder" && geteuid() == 0
+                && (setgid(OrdinaryUser) != 0 || setuid(OrdinaryUser) != 0))
+                _exit(2);
+            if (!QDir::setCurrent(folders[c % folders.size()]))
+                _exit(3);
             Prompts prompts;
             bool saved = true;
             for (int g = 0; g < games; ++g) {
@@ -401,20 +519,143 @@ void TestHighScores::concurrentCopiesLoseNoEntry()
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 
-    resetGame();
-    LoadHighScores();
-    const HighScoreTable &table = game().HighScores;
-    QCOMPARE(table.count(), earlier + copies * games);
-    QSet<QString> expected { "Earlier" };
-    for (int c = 0; c < copies; ++c) {
-        for (int g = 0; g < games; ++g)
-            expected.insert(QStringLiteral("copy %1 game %2").arg(c).arg(g));
+    for (const QString &folder : folders) {
+        QVERIFY(QDir::setCurrent(folder));
+        resetGame();
+        LoadHighScores();
+        const HighScoreTable &table = game().HighScores;
+        QCOMPARE(table.count(), earlier + copies * games);
+        QSet<QString> expected { "Earlier" };
+        for (int c = 0; c < copies; ++c) {
+            for (int g = 0; g < games; ++g)
+                expected.insert(QStringLiteral("copy %1 game %2").arg(c).arg(g));
+        }
+        QSet<QString> names;
+        for (int k = 0; k < table.count(); ++k)
+            names.insert(table.name(k));
+        QCOMPARE(names, expected);
+        QVERIFY(!QFile::exists(HighScoreLockFileName));
     }
-    QSet<QString> names;
-    for (int k = 0; k < table.count(); ++k)
-        names.insert(table.name(k));
-    QCOMPARE(names, expected);
-    QVERIFY(!QFile::exists(HighScoreLockFileName));
+    QCOMPARE(stateFiles(), QStringList {});
+}
+
+void TestHighScores::inPlaceSaveStoppedAnywhere()
+{
+    // Entries out of order, so the new content differs from the old all through.
+    QByteArray old = " 300\r\n";
+    for (int k = 0; k < 300; ++k)
+        old += NumberText((k * 37) % 101).toLatin1() + "\r\nPlayer " + QByteArray::number(k) + "\r\n";
+    enterSharedFolder(old);
+
+    // A whole save: what it writes (the kept copy, file 0, then the file itself, file 1)
+    // and what the file holds after it.
+    const QByteArray sizes = asOrdinaryUser([] {
+        FaultyDisk counting;
+        LoadHighScores();
+        const QByteArray said = recordAndSay(QStringLiteral("New"), 60);
+        const QList<qint64> written = counting.written();
+        return said + '|'
+            + (written.size() == 2 ? QByteArray::number(written[0]) + ' ' + QByteArray::number(written[1]) : "?");
+    });
+    const QList<QByteArray> parts = sizes.split('|').last().split(' ');
+    QVERIFY2(sizes.startsWith("saved|") && parts.size() == 2, sizes.constData());
+    const QByteArray after = fileBytes(HighScoreFileName);
+    QCOMPARE(HighScoreTable::fromFile(after).count(), 301);
+    const QList<QByteArray> tables { HighScoreTable::fromFile(old).toFile(), HighScoreTable::fromFile(after).toFile() };
+
+    // Stopped at bytes of the kept copy and of the file, and as each is synced.
+    struct Stop
+    {
+        FaultyDisk::Fault fault;
+        int file;
+        qint64 at;
+    };
+    QList<Stop> stops { { FaultyDisk::Fault::KillAtSync, 0, 0 }, { FaultyDisk::Fault::KillAtSync, 1, 0 },
+        { FaultyDisk::Fault::Kill, 1, 0 }, { FaultyDisk::Fault::Kill, 1, parts[1].toLongLong() - 1 } };
+    QRandomGenerator random(20);
+    for (int k = 0; k < 8; ++k)
+        stops.append({ FaultyDisk::Fault::Kill, 0, random.bounded(parts[0].toLongLong()) });
+    for (int k = 0; k < 20; ++k)
+        stops.append({ FaultyDisk::Fault::Kill, 1, random.bounded(parts[1].toLongLong()) });
+
+    int restored = 0;
+    for (const Stop &stop : stops) {
+        const QByteArray where = QByteArray::number(int(stop.fault)) + " file " + QByteArray::number(stop.file) + " at "
+            + QByteArray::number(stop.at);
+        QCOMPARE(chmod(".", 0755), 0);
+        writeBytes(HighScoreFileName, old);
+        QCOMPARE(chmod(".", 0555), 0);
+        const QByteArray stopped = asOrdinaryUser([&stop] {
+            FaultyDisk disk(stop.fault, stop.file, stop.at);
+            LoadHighScores();
+            return recordAndSay(QStringLiteral("New"), 60);
+        });
+        QVERIFY2(stopped == "child failed", (where + ": " + stopped).constData());
+        const bool mixed = fileBytes(HighScoreFileName) != old && fileBytes(HighScoreFileName) != after;
+
+        // The next start of the game reads the old table or the new one, whole.
+        const QByteArray read = asOrdinaryUser([] {
+            resetGame();
+            LoadHighScores();
+            return tableBytes();
+        });
+        QVERIFY2(tables.contains(read), where.constData());
+        QVERIFY2(fileBytes(HighScoreFileName) == old || fileBytes(HighScoreFileName) == after, where.constData());
+        restored += mixed;
+        // What was found is kept; nothing else stays behind.
+        QStringList kept = stateFiles();
+        kept.removeIf([](const QString &name) { return name.startsWith(QLatin1String("found-")); });
+        QVERIFY2(kept.isEmpty(), (where + ": " + kept.join(u' ').toUtf8()).constData());
+    }
+    // The stops inside the file's write left it half written, and it was put back.
+    QVERIFY(restored > 0);
+    QCOMPARE(stateFiles().size(), restored);
+}
+
+void TestHighScores::liveLockOfAnotherComputerIsWaitedFor_data()
+{
+    QTest::addColumn<bool>("giveUp");
+    QTest::newRow("until the other copy is done") << false;
+    QTest::newRow("until the player gives up") << true;
+}
+
+void TestHighScores::liveLockOfAnotherComputerIsWaitedFor()
+{
+    QFETCH(bool, giveUp);
+
+    // A copy on another computer holds the lock, and has for longer than a lock that cannot
+    // be judged is waited for: it still holds its flock on the lock file.
+    writeBytes(HighScoreLockFileName, "12345\nkobrisk\nelsewhere-host\n");
+    setAge(HighScoreLockFileName, UnjudgedLockStaleMs + 1000);
+    int held = open(QFile::encodeName(HighScoreLockFileName).constData(), O_RDONLY);
+    QVERIFY(held >= 0);
+    QCOMPARE(flock(held, LOCK_EX), 0);
+
+    Prompts prompts;
+    prompts.onWait = [&](bool tellPlayer) {
+        if (tellPlayer && giveUp)
+            return false;
+        if (tellPlayer && held >= 0) {
+            // The other copy is done.
+            QFile::remove(HighScoreLockFileName);
+            close(held);
+            held = -1;
+        }
+        return true;
+    };
+    QCOMPARE(record(prompts, QStringLiteral("Ann"), 120), !giveUp);
+    if (held >= 0)
+        close(held);
+
+    QVERIFY2(prompts.toldAfterMs >= LockNoticeMs, QByteArray::number(prompts.toldAfterMs));
+    if (giveUp) {
+        QCOMPARE(prompts.reasons(),
+            QStringList { "Another copy of the game was still saving its high scores to the file." });
+        QVERIFY(!QFile::exists(HighScoreFileName));
+    } else {
+        QCOMPARE(prompts.reasons(), QStringList {});
+        QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 120\r\nAnn\r\n"));
+    }
 }
 
 void TestHighScores::waitsForAnotherCopyAsLongAsThePlayerLets()
@@ -642,11 +883,206 @@ void TestHighScores::failedSaveLeavesOldFileWhole()
             return false;
         Prompts prompts;
         return !record(prompts, QStringLiteral("Bob"), 90) && prompts.failures.size() == 1
-            && prompts.reasons()[0].startsWith(QLatin1String("The file could not be written"));
+            && prompts.reasons()[0].contains(QLatin1String("could not be written; the old one is unchanged"));
     }),
         0);
     QCOMPARE(fileBytes(HighScoreFileName), old);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList { HighScoreFileName });
+}
+
+void TestHighScores::writeFaults_data()
+{
+    // "new file": the file is replaced by a new one; "backup": it is copied first (its CR
+    // line ends would not be written back); "in place": its folder takes no new file, so it
+    // is written over. Files are counted in the order the save writes them.
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<FaultyDisk::Fault>("fault");
+    QTest::addColumn<int>("file");
+    QTest::addColumn<qint64>("at");
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<QString>("told");
+
+    using Fault = FaultyDisk::Fault;
+    const QString full = QStringLiteral("The disk is full.");
+    const QString failing = QStringLiteral("input/output error");
+    QTest::newRow("new file: no room at all") << "new file" << Fault::NoSpace << 0 << qint64(0) << qint64(0) << full;
+    QTest::newRow("new file: room for half") << "new file" << Fault::NoSpace << 0 << qint64(0) << qint64(9000) << full;
+    QTest::newRow("new file: I/O error halfway")
+        << "new file" << Fault::IoError << 0 << qint64(9000) << qint64(0) << failing;
+    QTest::newRow("new file: sync fails") << "new file" << Fault::SyncError << 0 << qint64(0) << qint64(0) << failing;
+    QTest::newRow("backup: no room for the copy")
+        << "backup" << Fault::NoSpace << 0 << qint64(0) << qint64(100) << full;
+    QTest::newRow("backup: room for the copy only")
+        << "backup" << Fault::NoSpace << 0 << qint64(0) << qint64(30000) << full;
+    QTest::newRow("backup: sync of the new file fails")
+        << "backup" << Fault::SyncError << 1 << qint64(0) << qint64(0) << failing;
+    QTest::newRow("in place: no room for the new content")
+        << "in place" << Fault::NoSpace << 0 << qint64(0) << qint64(5) << full;
+    QTest::newRow("in place: no room for the kept copy")
+        << "in place" << Fault::NoSpace << 0 << qint64(0) << qint64(100) << full;
+    QTest::newRow("in place: sync of the kept copy fails")
+        << "in place" << Fault::SyncError << 0 << qint64(0) << qint64(0) << failing;
+    QTest::newRow("in place: I/O error halfway, put back")
+        << "in place" << Fault::IoError << 1 << qint64(9000) << qint64(0) << "put back as it was";
+    QTest::newRow("in place: sync fails, put back")
+        << "in place" << Fault::SyncError << 1 << qint64(0) << qint64(0) << "put back as it was";
+}
+
+void TestHighScores::writeFaults()
+{
+    QFETCH(QString, setup);
+    QFETCH(FaultyDisk::Fault, fault);
+    QFETCH(int, file);
+    QFETCH(qint64, at);
+    QFETCH(qint64, room);
+    QFETCH(QString, told);
+
+    const QByteArray old = fileOf(1000, setup == u"backup" ? "\r" : "\r\n");
+    const bool inPlace = setup == u"in place";
+    if (inPlace)
+        enterSharedFolder(old);
+    else
+        writeBytes(HighScoreFileName, old);
+    const auto save = [&] {
+        FaultyDisk disk(fault, file, at);
+        disk.setRoom(room);
+        LoadHighScores();
+        return recordAndSay(QStringLiteral("Bob"), 90);
+    };
+    const QByteArray said = inPlace ? asOrdinaryUser(save) : save();
+
+    QVERIFY2(said.startsWith("not saved|") && said.contains(told.toUtf8()) && said.count('|') == 1, said.constData());
+    QCOMPARE(fileBytes(HighScoreFileName), old);
+    // No temporary file, copy or lock stays behind.
+    QCOMPARE(
+        QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { HighScoreFileName });
+    QCOMPARE(stateFiles(), QStringList {});
+}
+
+void TestHighScores::realFullDisk_data()
+{
+    QTest::addColumn<QString>("setup");
+    // Pages of the disk left free: beyond the lock file's page and, with a backup, the
+    // copy's pages.
+    QTest::addColumn<int>("freePages");
+    QTest::newRow("no room for the lock file") << "new file" << -1;
+    QTest::newRow("no room for the new file") << "new file" << 1;
+    QTest::newRow("backup made, no room for the new file") << "backup" << 0;
+    QTest::newRow("in place") << "in place" << 0;
+}
+
+void TestHighScores::realFullDisk()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, freePages);
+    if (geteuid() != 0)
+        QSKIP("A small disk of its own is mounted only when the tests run as root.");
+
+    const QString disk = m_dir->filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(disk));
+    const QByteArray said = inChildProcess(false, [&]() -> QByteArray {
+        // A mount of this process's own, gone with it.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return "no mount";
+        if (mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=256k,mode=0755") != 0)
+            return "no mount";
+        if (!QDir::setCurrent(disk))
+            return "cannot enter";
+        const QByteArray old = fileOf(1000, setup == u"backup" ? "\r" : "\r\n");
+        const bool inPlace = setup == u"in place";
+        const QString state = disk + QStringLiteral("/state");
+        QDir().mkdir(state);
+        chown(QFile::encodeName(state).constData(), OrdinaryUser, OrdinaryUser);
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+        if (inPlace)
+            enterSharedFolder(old);
+        else
+            writeBytes(HighScoreFileName, old);
+
+        // Fills the disk, then frees the pages asked for.
+        constexpr qint64 Page = 4096;
+        QFile filler(disk + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return "no filler";
+        const QByteArray page(Page, 'x');
+        while (filler.write(page) == Page) { }
+        const qint64 copyPages = setup == u"backup" ? (old.size() + Page - 1) / Page : 0;
+        const qint64 freed = freePages < 0 ? 0 : (1 + copyPages + freePages) * Page;
+        if (!filler.resize(filler.size() / Page * Page - freed))
+            return "no room made";
+        filler.close();
+
+        const auto save = [] {
+            LoadHighScores();
+            return recordAndSay(QStringLiteral("Bob"), 90);
+        };
+        const QByteArray result = inPlace ? asOrdinaryUser(save) : save();
+        QStringList left = QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.removeAll(QStringLiteral("filler"));
+        left.removeAll(QStringLiteral("state"));
+        const QByteArray same = fileBytes(HighScoreFileName) == old ? "same" : "changed";
+        return result + " | " + same + " | " + left.join(u' ').toUtf8() + " |"
+            + QDir(stateFolder()).entryList(QDir::Files).join(u' ').toUtf8();
+    });
+    if (said == "no mount")
+        QSKIP("This system lets no small disk be mounted here.");
+    const QList<QByteArray> parts = said.split('|');
+    QVERIFY2(parts.size() == 5, said.constData());
+    QCOMPARE(parts[0], QByteArray("not saved"));
+    QVERIFY2(parts[1].startsWith("The disk is full."), said.constData());
+    QCOMPARE(parts[2].trimmed(), QByteArray("same"));
+    QCOMPARE(parts[3].trimmed(), QByteArray("HiScores.dat"));
+    QCOMPARE(parts[4], QByteArray());
+}
+
+void TestHighScores::linkMadeByAnotherUser_data()
+{
+    QTest::addColumn<bool>("folderOfTheLinkMaker");
+    QTest::newRow("in a folder everyone may write: refused") << false;
+    QTest::newRow("by the owner of its folder: followed") << true;
+}
+
+void TestHighScores::linkMadeByAnotherUser()
+{
+    QFETCH(bool, folderOfTheLinkMaker);
+    if (geteuid() != 0)
+        QSKIP("Another user's link is made only when the tests run as root.");
+
+    // A file of the player's elsewhere, and a folder another user may make links in.
+    const QByteArray mine(" 1\r\n 50\r\nAnn\r\n");
+    writeBytes(QStringLiteral("mine"), mine);
+    QCOMPARE(chmod("mine", 0666), 0);
+    QVERIFY(QDir().mkdir(QStringLiteral("shared")));
+    if (folderOfTheLinkMaker)
+        QCOMPARE(chown("shared", OrdinaryUser, OrdinaryUser), 0);
+    else
+        QCOMPARE(chmod("shared", 01777), 0);
+    const QString target = QDir().absoluteFilePath(QStringLiteral("mine"));
+    QCOMPARE(asOrdinaryUser([&target] {
+        return QFile::link(target, QStringLiteral("shared/") + HighScoreFileName) ? QByteArray("made") : "not made";
+    }),
+        QByteArray("made"));
+    QVERIFY(QDir::setCurrent(QStringLiteral("shared")));
+
+    LoadHighScores();
+    QCOMPARE(game().HighScores.count(), folderOfTheLinkMaker ? 1 : 0);
+    Prompts prompts;
+    QCOMPARE(record(prompts, QStringLiteral("Cy"), 187), folderOfTheLinkMaker);
+
+    QVERIFY(QFileInfo(HighScoreFileName).isSymLink());
+    if (folderOfTheLinkMaker) {
+        QCOMPARE(prompts.reasons(), QStringList {});
+        QCOMPARE(fileBytes(target), QByteArray(" 2\r\n 50\r\nAnn\r\n 187\r\nCy\r\n"));
+    } else {
+        QCOMPARE(prompts.reasons().size(), 1);
+        QVERIFY2(
+            prompts.reasons()[0].contains(QLatin1String("made by the user")) && prompts.reasons()[0].contains(target),
+            qPrintable(prompts.reasons()[0]));
+        QCOMPARE(fileBytes(target), mine);
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { HighScoreFileName });
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList { "mine" });
+    }
 }
 
 void TestHighScores::retryAfterTheCauseIsMended()
@@ -676,13 +1112,13 @@ void TestHighScores::folderThatCannotBeWritten_data()
     QTest::addColumn<QByteArray>("after");
 
     const QByteArray entry(" 1\r\n 50\r\nAnn\r\n");
-    QTest::newRow("file writable: written in place without a lock")
+    QTest::newRow("file writable: written in place")
         << entry << 0666 << false << QByteArray("saved|") << QByteArray(" 2\r\n 50\r\nAnn\r\n 187\r\nCy\r\n");
     QTest::newRow("file to be kept first: said")
         << QByteArray(" 1\r 50\rAnn\r") << 0666 << false << QByteArray("not saved|The file holds")
         << QByteArray(" 1\r 50\rAnn\r");
     QTest::newRow("file not writable either: said")
-        << entry << 0444 << false << QByteArray("not saved|The file could not be written") << entry;
+        << entry << 0444 << false << QByteArray("not saved|You are not allowed to write there.") << entry;
     QTest::newRow("old lock that cannot be removed: said")
         << entry << 0666 << true << QByteArray("not saved|The lock file") << entry;
 }
@@ -713,6 +1149,7 @@ void TestHighScores::folderThatCannotBeWritten()
     QCOMPARE(fileBytes(HighScoreFileName), after);
     QCOMPARE(QFile::exists(HighScoreLockFileName), oldLock);
     QCOMPARE(backups(), QStringList {});
+    QCOMPARE(stateFiles(), QStringList {});
 }
 
 void TestHighScores::fileThatCannotBeRead()
@@ -727,6 +1164,69 @@ void TestHighScores::fileThatCannotBeRead()
     // The entries it holds cannot be kept elsewhere first, so it is not replaced.
     QVERIFY2(said.startsWith("not saved|The file holds"), said.constData());
     QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 50\r\nAnn\r\n"));
+}
+
+void TestHighScores::slowFileIsShown_data()
+{
+    QTest::addColumn<bool>("whenListOpens");
+    QTest::addColumn<int>("readMs");
+    QTest::newRow("list opens, quick file") << true << 0;
+    QTest::newRow("list opens, slow file") << true << BusyNoticeMs + 300;
+    QTest::newRow("game recorded, quick file") << false << 0;
+    QTest::newRow("game recorded, slow file") << false << BusyNoticeMs + 300;
+}
+
+void TestHighScores::slowFileIsShown()
+{
+    QFETCH(bool, whenListOpens);
+    QFETCH(int, readMs);
+
+    writeBytes(HighScoreFileName, fileOf(3));
+    LoadHighScores();
+    FaultyDisk disk(FaultyDisk::Fault::SlowRead);
+    disk.setReadDelay(readMs);
+    Prompts prompts;
+    if (whenListOpens)
+        SortHighScores(&prompts);
+    else
+        QVERIFY(record(prompts, QStringLiteral("Cy"), 187));
+
+    QCOMPARE(game().HighScores.count(), whenListOpens ? 3 : 4);
+    QCOMPARE(prompts.busy.contains(HighScoreBusyNotice::Work::Reading), readMs > 0);
+    QCOMPARE(prompts.busyOvers, readMs > 0 ? 1 : 0);
+}
+
+void TestHighScores::gameStartReadsNoUnchangedFile_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("file replaced by each save") << false;
+    QTest::newRow("file written in place") << true;
+}
+
+void TestHighScores::gameStartReadsNoUnchangedFile()
+{
+    QFETCH(bool, inPlace);
+
+    const auto games = [] {
+        LoadHighScores();
+        const QByteArray said = recordAndSay(QStringLiteral("Ann"), 100);
+        // The next game starts, and ends.
+        FaultyDisk counting;
+        LoadHighScores();
+        const bool read = game().HighScores.isDeferred() || counting.reads() > 0;
+        const QByteArray second = recordAndSay(QStringLiteral("Bob"), 90);
+        return said + ' ' + second + (read ? " read again" : " not read");
+    };
+    QByteArray said;
+    if (inPlace) {
+        enterSharedFolder(fileOf(1000));
+        said = asOrdinaryUser(games);
+    } else {
+        writeBytes(HighScoreFileName, fileOf(1000));
+        said = games();
+    }
+    QCOMPARE(said, QByteArray("saved| saved| not read"));
+    QCOMPARE(HighScoreTable::fromFile(fileBytes(HighScoreFileName)).count(), 1002);
 }
 
 QTEST_GUILESS_MAIN(TestHighScores)

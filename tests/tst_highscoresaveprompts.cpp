@@ -7,6 +7,7 @@
 #include "gui/gamedriver.h"
 #include "gui/shell/mainwindow.h"
 
+#include "faultydisk.h"
 #include "modalpilot.h"
 #include "testgame.h"
 #include "testmainwindow.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +97,7 @@ private slots:
     void gameEndsInASaveOrInTheBox();
     void gameWaitsForAnotherCopy_data();
     void gameWaitsForAnotherCopy();
+    void slowFileShowsItIsBeingRead();
 
 private:
     std::optional<TestGame> m_game;
@@ -264,6 +267,28 @@ void TestHighScoreSavePrompts::gameWaitsForAnotherCopy()
         QCOMPARE(windows, QStringList({ "roll", "lockWait", "summary", "playAgain" }));
         QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 120\r\nAnn\r\n"));
     }
+}
+
+void TestHighScoreSavePrompts::slowFileShowsItIsBeingRead()
+{
+    QFile file(HighScoreFileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(" 1\r\n 50\r\nBea\r\n");
+    file.close();
+    FaultyDisk disk(FaultyDisk::Fault::SlowRead);
+    disk.setReadDelay(BusyNoticeMs + 500);
+
+    QString shown;
+    const QStringList windows = playOneTurn(*m_main, [&](QWidget *window) {
+        if (auto *box = qobject_cast<QProgressDialog *>(window))
+            shown = box->windowTitle() + u'|' + box->labelText();
+    });
+
+    QCOMPARE(windows, QStringList({ "roll", "highScoresBusy", "summary", "playAgain" }));
+    QCOMPARE(shown,
+        QStringLiteral("High Scores|Reading the high scores from\n") + QFileInfo(HighScoreFileName).absoluteFilePath());
+    QVERIFY(!m_main->window()->findChild<QProgressDialog *>());
+    QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 2\r\n 50\r\nBea\r\n 120\r\nAnn\r\n"));
 }
 
 QTEST_MAIN(TestHighScoreSavePrompts)

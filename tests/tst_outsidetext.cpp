@@ -126,6 +126,8 @@ void TestOutsideText::namesShownAsTyped_data()
     QTest::newRow("markup") << markup << markup;
     QTest::newRow("entities") << entities << entities;
     QTest::newRow("right-to-left") << rightToLeft << rightToLeft;
+    const QString overrideLeftOpen = QStringLiteral("\u202EAnn");
+    QTest::newRow("right-to-left override left open") << overrideLeftOpen << overrideLeftOpen;
     QTest::newRow("emoji") << emoji << emoji;
     QTest::newRow("1,000 characters") << QString(1000, u'W') << QString(1000, u'W');
     QTest::newRow("empty") << QString() << QString();

@@ -10,10 +10,14 @@
 #include "testgame.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QListView>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTextLayout>
 
 #include <memory>
 #include <optional>
@@ -27,6 +31,52 @@ void setHighScores(const QList<int> &scores, const QStringList &names)
     for (int k = 0; k < scores.size(); ++k)
         table.append(scores[k], names[k]);
     game().HighScores = table;
+}
+
+std::unique_ptr<QDialog> makeWindow(const QString &name)
+{
+    if (name == QLatin1String("summary"))
+        return std::make_unique<SummaryWindow>();
+    return std::make_unique<ScoreListWindow>();
+}
+
+// Records the text of every list line it draws.
+class LineRecorder : public QProxyStyle
+{
+public:
+    void drawControl(
+        ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const override
+    {
+        if (const auto *line = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+            line && element == CE_ItemViewItem)
+            lines.append(line->text);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    mutable QStringList lines;
+};
+
+// Whether the line, laid out left to right in the font as a list lays out its lines, shows
+// its score (two digits at its end in the summary, after a blank at its start in the high
+// score list) in the order of its digits, and on the name's side it belongs: right of the
+// name's first and last characters in the summary, left of them in the list.
+bool scoreShowsInOrder(const QString &line, bool scoreLast, const QFont &font)
+{
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine text = layout.createLine();
+    layout.endLayout();
+    // The middle of the character at a position.
+    const auto x = [&](qsizetype at) { return (text.cursorToX(int(at)) + text.cursorToX(int(at + 1))) / 2; };
+    const qsizetype tens = scoreLast ? line.size() - 2 : 1;
+    const qsizetype firstOfName = scoreLast ? 0 : line.indexOf(QChar(0x2068)) + 1;
+    const qsizetype lastOfName = scoreLast ? line.lastIndexOf(QStringLiteral("    ")) - 1 : line.size() - 1;
+    const auto scoreSide = [&](qsizetype at) { return scoreLast ? x(at) < x(tens) : x(at) > x(tens + 1); };
+    return x(tens) < x(tens + 1) && scoreSide(firstOfName + (line[firstOfName] == QChar(0x2068)))
+        && scoreSide(lastOfName - (line[lastOfName] == QChar(0x2069)));
 }
 
 } // namespace
@@ -45,6 +95,8 @@ private slots:
     void scoreListLines_data();
     void scoreListLines();
     void scoreListShowsEveryEntry();
+    void namesKeptApartFromScores_data();
+    void namesKeptApartFromScores();
     void layout_data();
     void layout();
     void escapeClosesNothing_data();
@@ -141,6 +193,69 @@ void TestResultWindows::scoreListShowsEveryEntry()
     QCOMPARE(lines.last(), QStringLiteral(" 0          19999"));
 }
 
+void TestResultWindows::namesKeptApartFromScores_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("score");
+
+    const QString override = QStringLiteral("\u202EAnn");
+    const QString hebrew = QStringLiteral("\u05E9\u05E8\u05D4");
+    QTest::newRow("summary, right-to-left override left open") << "summary" << override << 10;
+    QTest::newRow("summary, right-to-left name") << "summary" << hebrew << 10;
+    QTest::newRow("summary, 10,000 characters") << "summary" << QString(10000, u'W') << 187;
+    QTest::newRow("scorelist, right-to-left override left open") << "scorelist" << override << 10;
+    QTest::newRow("scorelist, 10,000 characters") << "scorelist" << QString(10000, u'W') << 187;
+}
+
+void TestResultWindows::namesKeptApartFromScores()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, name);
+    QFETCH(int, score);
+
+    const bool summary = window == u"summary";
+    const QString scoreText = NumberText(score);
+    if (summary) {
+        game().PlayerCount = 1;
+        game().Players[1].Name = name;
+        game().Players[1].Total = score;
+    } else {
+        setHighScores({ score }, { name });
+    }
+    LineRecorder recorder;
+    auto dialog = makeWindow(window);
+    auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("List1"));
+    list->setStyle(&recorder);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    recorder.lines.clear();
+    list->viewport()->repaint();
+    QVERIFY(!recorder.lines.isEmpty());
+    const QString drawn = recorder.lines.last();
+
+    // The score is drawn whole, beside the name and not inside it, its digits left to right,
+    // and in view.
+    QVERIFY(summary ? drawn.endsWith(QChar(0x2069) + QStringLiteral("    ") + scoreText)
+                    : drawn.startsWith(scoreText + QStringLiteral("          ") + QChar(0x2068)));
+    QVERIFY(scoreShowsInOrder(drawn, summary, list->font()));
+    QVERIFY(QFontMetrics(list->font()).horizontalAdvance(drawn) <= list->viewport()->width());
+    if (name.size() < 100 && summary) {
+        // The check sees the fault: without the isolates the score would not show so.
+        QString bare = drawn;
+        bare.remove(QChar(0x2068)).remove(QChar(0x2069));
+        QVERIFY(!scoreShowsInOrder(bare, summary, list->font()));
+    }
+
+    // What a screen reader reads: the whole line as typed.
+    const QString whole
+        = summary ? name + QStringLiteral("    ") + scoreText : scoreText + QStringLiteral("          ") + name;
+    QCOMPARE(list->model()->index(0, 0).data().toString(), whole);
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(view && view->childCount() >= 1);
+    QCOMPARE(view->child(0)->text(QAccessible::Name), whole);
+}
+
 void TestResultWindows::layout_data()
 {
     QTest::addColumn<QString>("window");
@@ -153,13 +268,6 @@ void TestResultWindows::layout_data()
                              << QStringList { "List1", "Command1", "Command2" };
     QTest::newRow("scorelist") << "scorelist"
                                << "High Score List" << QRect(224, 204, 308, 234) << QStringList { "List1", "Command1" };
-}
-
-static std::unique_ptr<QDialog> makeWindow(const QString &name)
-{
-    if (name == QLatin1String("summary"))
-        return std::make_unique<SummaryWindow>();
-    return std::make_unique<ScoreListWindow>();
 }
 
 void TestResultWindows::layout()

@@ -12,7 +12,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using Damage = std::function<void(QByteArray &)>;
 
@@ -69,6 +73,8 @@ private slots:
     void stoppedBeforeDone();
     void solvesOnceThenLoads();
     void damagedCacheIsReplaced();
+    void whateverIsInItsPlaceIsReplaced_data();
+    void whateverIsInItsPlaceIsReplaced();
     void unsoundFilesAreNotTrusted_data();
     void unsoundFilesAreNotTrusted();
     void missingFilesAreNotTables();
@@ -158,6 +164,63 @@ void TestStrategyCache::damagedCacheIsReplaced()
     QCOMPARE(store.origin(), StrategyStore::Origin::Computed);
     QCOMPARE(calls, 1);
     QCOMPARE(fileBytes(store.fileName()), m_sound);
+}
+
+void TestStrategyCache::whateverIsInItsPlaceIsReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("another user's link to a file of the player's") << "link";
+    QTest::newRow("link to a device") << "device";
+    QTest::newRow("named pipe") << "pipe";
+}
+
+void TestStrategyCache::whateverIsInItsPlaceIsReplaced()
+{
+    QFETCH(QString, kind);
+
+    const QString folder = m_dir.filePath(QStringLiteral("planted-") + kind);
+    QVERIFY(QDir().mkpath(folder));
+    const QString fileName = folder + u'/' + QLatin1String(StrategyFileName);
+    const QString victim = m_dir.filePath(QStringLiteral("victim-") + kind);
+    const QByteArray victimPath = QFile::encodeName(victim);
+    if (kind == u"pipe") {
+        QCOMPARE(mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
+    } else {
+        if (kind == u"device") {
+            if (geteuid() != 0)
+                QSKIP("A device is made only when the tests run as root.");
+            QCOMPARE(mknod(victimPath.constData(), S_IFCHR | 0600, makedev(1, 3)), 0);
+        } else {
+            QVERIFY(writeBytes(victim, "the player's own file"));
+        }
+        // As root, the link is another user's, made in a folder everyone may write.
+        QCOMPARE(chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        QCOMPARE(chmod(QFile::encodeName(folder).constData(), 01777), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(2);
+            _exit(QFile::link(victim, fileName) ? 0 : 1);
+        }
+        int status = -1;
+        waitpid(pid, &status, 0);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    QVERIFY(saveStrategyTable(*m_table, fileName));
+
+    const QFileInfo written(fileName);
+    QVERIFY(written.isFile() && !written.isSymLink());
+    QCOMPARE(fileBytes(fileName), m_sound);
+    struct stat info;
+    if (kind == u"device") {
+        QCOMPARE(lstat(victimPath.constData(), &info), 0);
+        QVERIFY(S_ISCHR(info.st_mode));
+    } else if (kind == u"link") {
+        QCOMPARE(fileBytes(victim), QByteArray("the player's own file"));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { StrategyFileName });
 }
 
 void TestStrategyCache::unsoundFilesAreNotTrusted_data()

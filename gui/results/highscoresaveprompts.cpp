@@ -16,6 +16,7 @@ const QString BoxTitle = QStringLiteral("High Scores");
 
 HighScoreSavePrompts::HighScoreSavePrompts(QWidget *parent)
     : m_parent(parent)
+    , m_busy(parent)
 {
 }
 
@@ -80,4 +81,14 @@ bool HighScoreSavePrompts::retry(const HighScoreSaveError &error)
     box.setEscapeButton(QMessageBox::Cancel);
     const int answer = box.exec();
     return answer == QMessageBox::Retry && !programEnding();
+}
+
+void HighScoreSavePrompts::stillBusy(Work work, const QString &filePath)
+{
+    m_busy.stillBusy(work, filePath);
+}
+
+void HighScoreSavePrompts::busyOver()
+{
+    m_busy.busyOver();
 }

@@ -3,7 +3,8 @@
 
 #include "core/gamestate.h"
 #include "core/highscores.h"
-#include "gui/common/outsidetext.h"
+#include "gui/results/highscorebusybox.h"
+#include "gui/results/scorelines.h"
 
 #include <QAbstractListModel>
 
@@ -27,10 +28,21 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole)
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid))
             return {};
         static constexpr QLatin1StringView gap("          ");
-        return QString(m_table.scoreText(index.row()) + gap + m_table.name(index.row()));
+        switch (role) {
+        case Qt::DisplayRole:
+            return QString(m_table.scoreText(index.row()) + gap + m_table.name(index.row()));
+        case BeforeNameRole:
+            return QString(m_table.scoreText(index.row()) + gap);
+        case NameRole:
+            return m_table.name(index.row());
+        case AfterNameRole:
+            return QString();
+        default:
+            return {};
+        }
     }
 
 private:
@@ -45,9 +57,11 @@ ScoreListWindow::ScoreListWindow(QWidget *parent)
 {
     m_ui->setupUi(this);
     placeClientArea(QRect(224, 204, 308, 234));
-    showLinesAsTyped(m_ui->List1);
+    showScoreLines(m_ui->List1);
 
-    SortHighScores();
+    // A table not read yet is read now; the player sees why when that takes long.
+    HighScoreBusyBox busy(parentWidget());
+    SortHighScores(&busy);
     m_ui->List1->setModel(new HighScoreLines(game().HighScores, this));
     // A long list is laid out in batches after its first lines show, so it opens at once.
     m_ui->List1->setLayoutMode(QListView::Batched);

@@ -3,8 +3,10 @@
 
 #include "core/gamestate.h"
 #include "core/numbertext.h"
-#include "gui/common/outsidetext.h"
+#include "gui/results/scorelines.h"
 #include "gui/results/scorelistwindow.h"
+
+#include <QListWidgetItem>
 
 SummaryWindow::SummaryWindow(QWidget *parent)
     : ResultDialog(parent)
@@ -12,12 +14,15 @@ SummaryWindow::SummaryWindow(QWidget *parent)
 {
     m_ui->setupUi(this);
     placeClientArea(QRect(259, 196, 320, 218));
-    showLinesAsTyped(m_ui->List1);
+    showScoreLines(m_ui->List1);
 
     const GameState &state = game();
     for (int i = 1; i <= state.PlayerCount; ++i) {
         const PlayerRecord &player = state.Players[i];
-        m_ui->List1->addItem(player.Name + QLatin1StringView("    ") + NumberText(player.Total));
+        const QString total = QLatin1StringView("    ") + NumberText(player.Total);
+        auto *line = new QListWidgetItem(player.Name + total, m_ui->List1);
+        line->setData(NameRole, player.Name);
+        line->setData(AfterNameRole, total);
     }
 
     connect(m_ui->Command2, &QPushButton::clicked, this, &SummaryWindow::viewHighScores);
