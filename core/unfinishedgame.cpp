@@ -39,24 +39,30 @@ struct CategoryScores
     std::array<PossibleScores, LowerCategoryCount> lower;
 };
 
-// Every score each category can take: what the roll analysis gives for some roll.
-CategoryScores makePossibleScores()
+// Every score each category can take: what the roll analysis gives for some roll. The
+// analysis sorts the dice first, so every roll in order from the lowest face is enough.
+void addRolls(CategoryScores &possible, std::array<QString, DiceCount> &values, int die, int lowest)
 {
-    CategoryScores possible;
-    std::array<QString, DiceCount> values;
-    for (int code = 0; code < 6 * 6 * 6 * 6 * 6; ++code) {
-        int rest = code;
-        for (QString &value : values) {
-            value = QString::number(rest % 6 + 1);
-            rest /= 6;
-        }
+    if (die == DiceCount) {
         PotentialScores potential;
         analyzeDice(values, potential);
         for (int i = 0; i < UpperCategoryCount; ++i)
             possible.upper[i].set(potential.UpperValue[i]);
         for (int i = 0; i < LowerCategoryCount; ++i)
             possible.lower[i].set(potential.LowerValue[i]);
+        return;
     }
+    for (int face = lowest; face <= 6; ++face) {
+        values[die] = QString::number(face);
+        addRolls(possible, values, die + 1, face);
+    }
+}
+
+CategoryScores makePossibleScores()
+{
+    CategoryScores possible;
+    std::array<QString, DiceCount> values;
+    addRolls(possible, values, 0, 1);
     return possible;
 }
 
@@ -268,9 +274,12 @@ std::optional<QString> makeFolder(const QString &path)
         if (auto problem = makeFolder(parent))
             return problem;
     }
-    if (QDir().mkdir(absolute, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || QFileInfo(absolute).isDir())
+    if (QDir().mkdir(absolute, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return std::nullopt;
     const int error = errno;
+    // Another copy of the program may have made it meanwhile.
+    if (QFileInfo(absolute).isDir())
+        return std::nullopt;
     if (QFileInfo::exists(absolute))
         return QStringLiteral("%1 is not a folder").arg(absolute);
     return QStringLiteral("the folder %1 could not be made: %2").arg(absolute, qt_error_string(error));
@@ -613,8 +622,7 @@ std::optional<QString> UnfinishedGameStore::write(const UnfinishedGame &game)
 InterruptedGame UnfinishedGameStore::find(const QStringList &levels)
 {
     int error = 0;
-    const Entry entry = entryAt(filePath(), error);
-    if (entry == Entry::Missing)
+    if (entryAt(filePath(), error) == Entry::Missing)
         return {};
     // Another running copy is playing the game in the file: it is not interrupted. The
     // lock is held while the file is read and set aside, so no copy writes meanwhile.
@@ -627,6 +635,10 @@ InterruptedGame UnfinishedGameStore::find(const QStringList &levels)
             releaseLock();
         return found;
     };
+    // The copy that had the lock may have discarded its game before giving it up.
+    const Entry entry = entryAt(filePath(), error);
+    if (entry == Entry::Missing)
+        return done({});
 
     std::optional<QString> problem;
     switch (entry) {
