@@ -137,7 +137,7 @@ UnfinishedGameReading readUnfinishedGame(const QByteArray &bytes, const QStringL
 QString unfinishedGameQuestion(const UnfinishedGame &game);
 
 // What the next start finds: a game to offer, a notice to give (the file was set aside, or
-// could not be), both, or neither.
+// could not be), or neither.
 struct InterruptedGame
 {
     std::optional<UnfinishedGame> game;
