@@ -42,11 +42,11 @@ QString joined(const QString &folder, const QString &name)
 // every way to one file gives one path.
 QString withRealFolder(const QString &path)
 {
-    const QString clean = QDir::cleanPath(path);
+    // The system resolves "..", after any link before it, as it would when opening the path.
     char real[PATH_MAX];
-    if (::realpath(encoded(folderOf(clean)).constData(), real))
-        return joined(QFile::decodeName(real), nameOf(clean));
-    return clean;
+    if (::realpath(encoded(folderOf(path)).constData(), real))
+        return joined(QFile::decodeName(real), nameOf(path));
+    return QDir::cleanPath(path);
 }
 
 QString userName(uid_t uid)
