@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/datafolder.h"
+#include "core/programend.h"
 #include "gui/common/appearance.h"
 #include "gui/shell/mainwindow.h"
 #include "programinfo.h"
@@ -40,5 +41,9 @@ int main(int argc, char *argv[])
     options.level = commandLine.computerLevel();
     MainWindow window(nullptr, options);
     window.start();
+    // Ending the program returns from here: the main window, the game's windows and the
+    // work they started (the coach's table) are destroyed in order as main() returns.
+    if (programEnding())
+        return 0;
     return app.exec();
 }

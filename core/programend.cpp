@@ -1,21 +1,21 @@
 #include "core/programend.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <QCoreApplication>
 
 namespace {
 
 bool ending = false;
 
-void endProcess()
+// Every running event loop of the application returns, and a modal run started after it
+// returns at once; the code after each one returns in turn, up to main().
+void leaveEventLoops()
 {
-    std::fflush(nullptr);
-    std::exit(0);
+    QCoreApplication::exit(0);
 }
 
 std::function<void()> &handler()
 {
-    static std::function<void()> current = endProcess;
+    static std::function<void()> current = leaveEventLoops;
     return current;
 }
 
@@ -34,7 +34,7 @@ bool programEnding()
 
 void setProgramEndHandler(std::function<void()> newHandler)
 {
-    handler() = newHandler ? std::move(newHandler) : std::function<void()>(endProcess);
+    handler() = newHandler ? std::move(newHandler) : std::function<void()>(leaveEventLoops);
 }
 
 void resetProgramEnd()

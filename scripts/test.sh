@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, builds everything, then runs every test (window tests on the
 # offscreen platform; the install and package checks on the built program). Then builds
-# the window-free library and its tests again with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-sanitize/, and runs them with the fuzzers' kept inputs.
+# the window-free library and its tests, and the program with its end test, again with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and runs them with
+# the fuzzers' kept inputs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh" all
@@ -11,6 +12,6 @@ ctest --output-on-failure --parallel "$(nproc)"
 
 sanitize="$root/build-sanitize"
 cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOBRISK_SANITIZE=ON
-cmake --build "$sanitize" --target kobrisk_core_tests --parallel "$(nproc)"
+cmake --build "$sanitize" --target kobrisk_core_tests tst_programend --parallel "$(nproc)"
 cd "$sanitize"
-ctest --output-on-failure --parallel "$(nproc)" -L core
+ctest --output-on-failure --parallel "$(nproc)" -L "core|programend"

@@ -14,6 +14,7 @@
 #include "resources/classiccolours.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 
 MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GamePace &pace, QWidget *parent)
@@ -33,7 +34,16 @@ MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GameP
         m_computerPlayer = new ComputerPlayer(*this, m_options.level);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The game's child windows go first, while everything they follow is still there; then
+    // the computer player; then best play, whose solver thread is asked to stop and is
+    // joined, so no work of the game outlives the window.
+    for (QMdiSubWindow *window : m_ui->mdiArea->subWindowList())
+        delete window;
+    delete m_computerPlayer;
+    m_bestPlay.reset();
+}
 
 MainWindow *MainWindow::of(QWidget *widget)
 {
