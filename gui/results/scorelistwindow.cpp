@@ -44,7 +44,7 @@ ScoreListWindow::ScoreListWindow(QWidget *parent)
     , m_ui(std::make_unique<Ui::ScoreListWindow>())
 {
     m_ui->setupUi(this);
-    placeClientArea(QRect(224, 204, 308, 234));
+    placeClientArea(ClientArea);
     showLinesAsTyped(m_ui->List1);
 
     SortHighScores();
