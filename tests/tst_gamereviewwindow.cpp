@@ -120,6 +120,7 @@ private slots:
 
     void wholeGame_data();
     void wholeGame();
+    void namesShownAsTyped_data();
     void namesShownAsTyped();
     void coachHasRoomForTheLastTurn();
     void savesTheReview();
@@ -340,16 +341,34 @@ void TestGameReviewWindow::wholeGame()
         QVERIFY2(reviewText.contains(QLatin1String(" - 0.0 lost to choices ")), qPrintable(reviewText));
 }
 
-// Names come from outside: the review shows them as typed, on one line, and says them to
-// a screen reader whole; every text has a name, and the chart tells its numbers.
+void TestGameReviewWindow::namesShownAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    // How the name shows on one line.
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("markup") << "<b>Zed</b>"
+                            << "<b>Zed</b>";
+    QTest::newRow("line breaks") << "Ann\nLee"
+                                 << "Ann Lee";
+    QTest::newRow("1,000 characters") << QString(1000, u'W') << QString(1000, u'W');
+    QTest::newRow("empty") << QString() << QString();
+}
+
+// Names come from outside: the review shows them as typed, on one line, a long one cut
+// short where its room ends, and says them whole to a screen reader; every text fits and
+// has a name, and the chart tells its numbers.
 void TestGameReviewWindow::namesShownAsTyped()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+
+    // Bert, who lost most, has the name.
     GameReview review = sampleReview();
-    const QString markup = QStringLiteral("<b>Zed</b>");
-    review.players[1].name = markup;
-    review.players[2].name = QStringLiteral("Ann\nLee");
+    review.players[1].name = name;
     GameReviewWindow window;
     window.setReview(review);
+    window.resize(window.sizeHint());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -363,23 +382,32 @@ void TestGameReviewWindow::namesShownAsTyped()
     }
     QCOMPARE(formatted, QStringList());
     QCOMPARE(unnamed, QStringList());
+    QCOMPARE(textsThatDoNotFit(&window), QStringList());
 
-    const auto label = [&window](const QString &name) { return window.findChild<QLabel *>(name); };
-    QCOMPARE(label(QStringLiteral("player2_0"))->text(), markup);
+    const auto label = [&window](const QString &objectName) { return window.findChild<QLabel *>(objectName); };
+    // A name as the window shows it: whole, or its start and an ellipsis.
+    const auto shownAsTyped = [&shown](const QString &text) {
+        return text == shown
+            || (shown.size() > 20 && text.endsWith(QChar(0x2026)) && shown.startsWith(text.chopped(1)));
+    };
+    const QString nameCell = label(QStringLiteral("player2_0"))->text();
+    QVERIFY2(shownAsTyped(nameCell), qPrintable(nameCell));
     QCOMPARE(spoken(label(QStringLiteral("player2_0"))), playerLineText(review.players[1]));
-    QCOMPARE(label(QStringLiteral("player3_0"))->text(), QStringLiteral("Ann Lee"));
-    QCOMPARE(label(QStringLiteral("costliestHeading"))->text(),
-        markup + QStringLiteral(" lost most to choices. The 3 costliest:"));
     QCOMPARE(spoken(label(QStringLiteral("player2_3"))),
-        markup + QStringLiteral(", luck: ") + label(QStringLiteral("player2_3"))->text());
+        shown + QStringLiteral(", luck: ") + label(QStringLiteral("player2_3"))->text());
+    const QString heading = QStringLiteral(" lost most to choices. The 3 costliest:");
+    QCOMPARE(spoken(label(QStringLiteral("costliestHeading"))), name + heading);
+    const QString headingShown = label(QStringLiteral("costliestHeading"))->text();
+    QVERIFY2(
+        headingShown.endsWith(heading) && shownAsTyped(headingShown.chopped(heading.size())), qPrintable(headingShown));
 
     auto *chart = window.findChild<ReviewChart *>(QStringLiteral("chart"));
     QVERIFY(chart);
     QVERIFY(!spoken(chart).isEmpty());
     const QString numbers = spoken(chart, QAccessible::Description);
     QCOMPARE(numbers, expectedTotalLines(review).join(QStringLiteral("; ")));
-    QVERIFY(numbers.startsWith(QStringLiteral("Turn 0: Ann 245.9, ") + markup + QStringLiteral(" 245.9")));
-    QVERIFY(numbers.contains(QLatin1String("Turn 13: Ann 262.0, ") + markup + QLatin1String(" 181.0")));
+    QVERIFY(numbers.startsWith(QStringLiteral("Turn 0: Ann 245.9, ") + name + QStringLiteral(" 245.9")));
+    QVERIFY(numbers.contains(QStringLiteral("Turn 13: Ann 262.0, ") + name + QStringLiteral(" 181.0")));
 }
 
 // The coach's line on the last turn fits in its longest form: a long name cut short, both

@@ -123,7 +123,14 @@ void GameReviewWindow::setReview(const GameReview &review)
     m_ui->intro->setText(reviewIntroText(review.bestStart));
     showPlayers(review);
 
-    m_ui->costliestHeading->setText(costliestHeadingText(review));
+    // The heading names the player who lost most: on one line and cut short on screen,
+    // whole for a screen reader.
+    GameReview shown = review;
+    const QFontMetrics metrics(m_ui->costliestHeading->font());
+    for (PlayerReview &player : shown.players)
+        player.name = metrics.elidedText(oneLine(player.name), Qt::ElideRight, NameWidth);
+    m_ui->costliestHeading->setText(costliestHeadingText(shown));
+    m_ui->costliestHeading->setAccessibleName(costliestHeadingText(review));
     std::vector<DecisionReview> costliest;
     if (const int most = review.playerWhoLostMost(); most >= 0)
         costliest = review.players[most].costliestDecisions(CostliestShown);
