@@ -64,8 +64,10 @@ CommandLine::CommandLine()
     , m_coach(QStringLiteral("coach"),
           QStringLiteral("Opens the Coach window beside the game: after every roll it shows the dice that best play "
                          "holds, and when the score card opens the open categories, best first, each with the "
-                         "expected final total it leads to. Best play is worked out once, while the game goes on, "
-                         "and kept in $XDG_CACHE_HOME/Kobrisk (by default ~/.cache/Kobrisk)."))
+                         "expected final total it leads to; after every turn it says what the turn's choices cost, "
+                         "and when the game ends a Game Review window opens beside the summary. Best play is worked "
+                         "out once, while the game goes on, and kept in $XDG_CACHE_HOME/Kobrisk (by default "
+                         "~/.cache/Kobrisk)."))
     , m_computers(QStringLiteral("computers"),
           QStringLiteral("Adds <N> computer players, 1 to 9, after the names typed in Game Players, named Computer 1, "
                          "Computer 2, ... They take their turns in the same windows. A game has ten players at most: "

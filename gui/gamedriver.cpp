@@ -100,6 +100,7 @@ void PlayGame(MainWindow &main)
     if (programEnding())
         return;
     SummaryWindow summary(&main);
+    emit main.events().summaryOpening(&summary);
     if (!runModal(summary))
         return;
 

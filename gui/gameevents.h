@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QDialog;
 class RollWindow;
 class ScoreCard;
 
@@ -25,4 +26,6 @@ signals:
     void turnEnded();
     // The game is over; the summary comes next.
     void gameEnded();
+    // The game's summary is about to open, modally.
+    void summaryOpening(QDialog *summary);
 };

@@ -10,6 +10,7 @@
 #include "scripteddice.h"
 
 #include "core/gamestate.h"
+#include "gui/coach/gamereviewwindow.h"
 #include "gui/results/scorelistwindow.h"
 #include "gui/results/summarywindow.h"
 #include "gui/common/appearance.h"
@@ -118,6 +119,12 @@ int main(int argc, char *argv[])
     {
         ScoreListWindow list(&main);
         ok &= save(list, folder, QStringLiteral("scorelist"));
+    }
+    {
+        GameReviewWindow review;
+        review.setReview(sampleReview());
+        review.resize(review.sizeHint());
+        ok &= save(review, folder, QStringLiteral("GameReview"));
     }
 
     ok &= save(main, folder, QStringLiteral("MDIForm1"));

@@ -2,17 +2,23 @@
 #include "ui_coachwindow.h"
 
 #include "core/categories.h"
+#include "core/gamereviewtext.h"
 #include "core/gamestate.h"
+#include "gui/coach/gamerecorder.h"
+#include "gui/coach/gamereviewwindow.h"
 #include "gui/common/appearance.h"
 #include "gui/common/bestplay.h"
+#include "gui/common/outsidetext.h"
 #include "gui/gameevents.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/turn/rollwindow.h"
 #include "gui/turn/scorecard.h"
 #include "resources/classiccolours.h"
 
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +34,8 @@ constexpr int Margin = 8;
 constexpr int HoldChoicesShown = 3;
 // The widest total the window makes room for.
 const QString WidestTotal = QStringLiteral("888.8");
+// The widest a player's name stands in the line on the last turn; a longer one is cut short.
+constexpr int LastTurnNameWidth = 80;
 
 // The player whose turn it is, when the state names one.
 const PlayerRecord *currentPlayer()
@@ -46,7 +54,7 @@ QString totalText(double total)
 // A category with what the dice score in it: "Chance (23)".
 QString categoryText(const CategoryChoice &choice)
 {
-    return QStringLiteral("%1 (%2)").arg(categoryCaption(choice.category)).arg(choice.score);
+    return ::categoryText(choice.category, choice.score);
 }
 
 // A way on from a roll in a few words: the faces to hold, rolling all five, or scoring.
@@ -64,6 +72,16 @@ QString holdText(const HoldChoice &choice, const Dice &dice)
     return QStringLiteral("Hold ") + faces.join(QLatin1Char(' '));
 }
 
+// A word-wrapped label that takes the room of the cells it spans and asks for none.
+class RoomLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return QSize(0, 0); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+};
+
 // Shows the text as plain text and gives a screen reader the same words, or the spoken
 // form when there is one.
 void showText(QLabel *label, const QString &text, const QString &spoken = QString())
@@ -77,6 +95,7 @@ void showText(QLabel *label, const QString &text, const QString &spoken = QStrin
 CoachWindow::CoachWindow(MainWindow &main)
     : m_ui(std::make_unique<Ui::CoachWindow>())
     , m_main(main)
+    , m_recorder(new GameRecorder(main.events(), this))
 {
     m_ui->setupUi(this);
     m_die = { m_ui->die0, m_ui->die1, m_ui->die2, m_ui->die3, m_ui->die4 };
@@ -110,6 +129,12 @@ CoachWindow::CoachWindow(MainWindow &main)
         label->setFixedSize(summaryWidth, metrics.height());
     m_ui->solving->setFixedWidth(summaryWidth);
     m_ui->player->setFont(boldFont());
+    // The line on the last turn stands where the choices after a roll leave room.
+    m_lastTurn = new RoomLabel(this);
+    m_lastTurn->setObjectName(QStringLiteral("lastTurn"));
+    m_lastTurn->setTextFormat(Qt::PlainText);
+    m_lastTurn->setWordWrap(true);
+    m_lastTurn->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     arrangeChoices(MaxChoices);
 
     BestPlay &bestPlay = main.bestPlay();
@@ -124,6 +149,9 @@ CoachWindow::CoachWindow(MainWindow &main)
     connect(&events, &GameEvents::scoring, this, [this] { enterPhase(Phase::Scoring); });
     connect(&events, &GameEvents::turnEnded, this, [this] { enterPhase(Phase::BetweenTurns); });
     connect(&events, &GameEvents::gameEnded, this, [this] { enterPhase(Phase::Waiting); });
+    connect(&events, &GameEvents::summaryOpening, this, &CoachWindow::openReview);
+    connect(m_recorder, &GameRecorder::turnRecorded, this, &CoachWindow::showLastTurn);
+    connect(m_recorder, &GameRecorder::gameStarted, this, [this] { showText(m_lastTurn, QString()); });
 
     showSolving(0.0);
     refresh();
@@ -227,6 +255,7 @@ void CoachWindow::showRollAdvice(const std::vector<HoldChoice> &choices)
         return;
     }
     const HoldChoice &best = choices.front();
+    showCategories(false);
     showExpectedTotal(best.expectedTotal);
     showDice(best.held, true);
     showText(m_ui->advice, QStringLiteral("Best: ") + holdText(best, m_dice));
@@ -246,6 +275,7 @@ void CoachWindow::showScoringAdvice(const std::vector<CategoryChoice> &choices)
         clearAdvice(QStringLiteral("No advice for these dice"));
         return;
     }
+    showCategories(true);
     showExpectedTotal(choices.front().expectedTotal);
     showDice({}, false);
     showText(m_ui->advice, QStringLiteral("Best: ") + categoryText(choices.front()));
@@ -293,6 +323,7 @@ void CoachWindow::showChoice(int row, double total, const QString &choice)
 
 void CoachWindow::clearAdvice(const QString &message)
 {
+    showCategories(false);
     showText(m_ui->expectedTotal, QString());
     showText(m_ui->advice, message);
     for (QLabel *die : m_die) {
@@ -303,12 +334,58 @@ void CoachWindow::clearAdvice(const QString &message)
         showChoice(row, 0.0, QString());
 }
 
+// What the turn just recorded cost, in one line; with several players, whose turn it was.
+void CoachWindow::showLastTurn(int player)
+{
+    const std::shared_ptr<const StrategyTable> table = m_main.bestPlay().table();
+    const std::vector<RecordedTurn> &turns = m_recorder->record().turns(player);
+    if (!table || turns.empty() || player < 1 || player > MaxPlayers) {
+        showText(m_lastTurn, QString());
+        return;
+    }
+    const TurnReview turn = reviewTurn(*table, turns.back());
+    const QString name = game().PlayerCount > 1 ? oneLine(game().Players[player].Name) : QString();
+    const QString shownName = m_lastTurn->fontMetrics().elidedText(name, Qt::ElideRight, LastTurnNameWidth);
+    showText(m_lastTurn, lastTurnText(turn, shownName), lastTurnText(turn, name));
+}
+
+// The review opens with the summary, and shows the game once the table of best play is
+// there (it nearly always is by the end of a game).
+void CoachWindow::openReview(QDialog *summary)
+{
+    QPointer<GameReviewWindow> review = GameReviewWindow::openBeside(*summary);
+    const auto fill = [this, review] {
+        const std::shared_ptr<const StrategyTable> table = m_main.bestPlay().table();
+        if (review && table)
+            review->setReview(reviewGame(*table, m_recorder->record(), game()));
+    };
+    if (m_main.bestPlay().table())
+        fill();
+    else
+        connect(&m_main.bestPlay(), &BestPlay::ready, review, fill, Qt::SingleShotConnection);
+}
+
+// The line on the last turn takes the rows below the choices of a roll, across every
+// column; when the choices stand in no more rows than those, there is no room for it.
 void CoachWindow::arrangeChoices(int rows)
 {
     for (int i = 0; i < MaxChoices; ++i) {
         m_ui->choices->removeWidget(m_choice[i]);
         m_ui->choices->addWidget(m_choice[i], i % rows, i / rows);
     }
+    m_ui->choices->removeWidget(m_lastTurn);
+    m_lastTurnRoom = rows > HoldChoicesShown;
+    if (m_lastTurnRoom) {
+        const int columns = (MaxChoices + rows - 1) / rows;
+        m_ui->choices->addWidget(m_lastTurn, HoldChoicesShown, 0, rows - HoldChoicesShown, columns);
+    }
+    showCategories(m_showingCategories);
+}
+
+void CoachWindow::showCategories(bool shown)
+{
+    m_showingCategories = shown;
+    m_lastTurn->setVisible(m_lastTurnRoom && !shown);
 }
 
 // Above where the score card stands, against the right edge: as many rows per column as

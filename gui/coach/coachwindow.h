@@ -10,7 +10,9 @@
 #include <array>
 #include <memory>
 
+class GameRecorder;
 class MainWindow;
+class QDialog;
 class QLabel;
 class RollWindow;
 
@@ -23,6 +25,8 @@ class CoachWindow;
 // choice: after every roll the dice to hold, and when the card opens for scoring the open
 // categories, best first. It only shows; it never acts for the player. While the table of
 // best play is being worked out it shows how far the work has got, and the game goes on.
+// After each turn it says what the turn's choices cost, and when the game's summary opens
+// it opens the game's review beside it.
 class CoachWindow : public QWidget
 {
     Q_OBJECT
@@ -53,14 +57,22 @@ private:
     void showDice(const std::array<bool, DiceCount> &held, bool holding);
     void showChoice(int row, double total, const QString &choice);
     void clearAdvice(const QString &message);
+    void showLastTurn(int player);
+    void openReview(QDialog *summary);
     // Lays the choices out in columns of so many rows.
     void arrangeChoices(int rows);
+    // Whether the choices are categories, which take the room of the line on the last turn.
+    void showCategories(bool shown);
     void place();
 
     std::unique_ptr<Ui::CoachWindow> m_ui;
     MainWindow &m_main;
     std::array<QLabel *, DiceCount> m_die {};
     std::array<QLabel *, MaxChoices> m_choice {};
+    // What the last turn's choices cost.
+    QLabel *m_lastTurn = nullptr;
+    bool m_lastTurnRoom = false;
+    bool m_showingCategories = false;
     DieFaces m_faces;
 
     Phase m_phase = Phase::Waiting;
@@ -70,4 +82,6 @@ private:
     DiceFaces m_dice {};
     // Best play for the current player's turn; invalid until the table is there.
     TurnPlan m_plan;
+    // The game's turns as they are played.
+    GameRecorder *m_recorder;
 };

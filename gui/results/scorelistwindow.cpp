@@ -56,7 +56,7 @@ ScoreListWindow::ScoreListWindow(QWidget *parent)
     , m_ui(std::make_unique<Ui::ScoreListWindow>())
 {
     m_ui->setupUi(this);
-    placeClientArea(QRect(224, 204, 308, 234));
+    placeClientArea(ClientArea);
     showScoreLines(m_ui->List1);
 
     // A table not read yet is read now; the player sees why when that takes long.

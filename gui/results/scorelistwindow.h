@@ -2,6 +2,8 @@
 
 #include "gui/results/resultdialog.h"
 
+#include <QRect>
+
 #include <memory>
 
 namespace Ui {
@@ -17,6 +19,9 @@ class ScoreListWindow : public ResultDialog
 public:
     explicit ScoreListWindow(QWidget *parent = nullptr);
     ~ScoreListWindow() override;
+
+    // Where the list stands on the screen, frame aside.
+    static constexpr QRect ClientArea { 224, 204, 308, 234 };
 
 private:
     std::unique_ptr<Ui::ScoreListWindow> m_ui;

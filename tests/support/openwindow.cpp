@@ -2,8 +2,11 @@
 
 #include "findwindows.h"
 #include "modalpilot.h"
+#include "samplegame.h"
 
+#include "core/gamereview.h"
 #include "core/gamestate.h"
+#include "gui/coach/gamereviewwindow.h"
 #include "gui/results/scorelistwindow.h"
 #include "gui/results/summarywindow.h"
 #include "gui/shell/introwindow.h"
@@ -18,7 +21,7 @@
 QStringList openableWindows()
 {
     return { QStringLiteral("intro"), QStringLiteral("roll"), QStringLiteral("ScoreCard"), QStringLiteral("PlayerLog"),
-        QStringLiteral("Croll"), QStringLiteral("summary"), QStringLiteral("scorelist") };
+        QStringLiteral("Croll"), QStringLiteral("summary"), QStringLiteral("scorelist"), QStringLiteral("GameReview") };
 }
 
 std::unique_ptr<QWidget> openWindow(const QString &name, MainWindow &main, DiceSource &dice)
@@ -38,6 +41,11 @@ std::unique_ptr<QWidget> openWindow(const QString &name, MainWindow &main, DiceS
         const RollWindow roll(dice, GamePace::instant(), &main);
         CurrentRoll *current = CurrentRoll::open(main.mdiArea(), roll.diePictures(), roll.dieNames());
         window.reset(current->parentWidget());
+    } else if (name == u"GameReview") {
+        auto review = std::make_unique<GameReviewWindow>();
+        review->setReview(sampleReview());
+        review->resize(review->sizeHint());
+        window = std::move(review);
     } else if (name == u"PlayerLog") {
         openPlayerLog(main);
         QMdiSubWindow *playerLog = subWindow(main, QStringLiteral("PlayerLog"));

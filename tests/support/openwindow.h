@@ -10,7 +10,7 @@ class MainWindow;
 class QWidget;
 
 // The object names of the windows openWindow() opens: intro, roll, ScoreCard, PlayerLog,
-// Croll, summary and scorelist.
+// Croll, summary, scorelist and GameReview (the review of a sample game).
 QStringList openableWindows();
 
 // Opens the window by its object name over main, as the game would, with the program's

@@ -4,3 +4,9 @@
 // show: three players (Ann, Bert, Carla) in round 5, Bert's turn with four categories
 // used, totals for the summary and three high score entries.
 void fillSampleGame();
+
+struct GameReview;
+
+// The review of a finished game of the sample's players: Ann played best, Bert lost points
+// on three choices, Carla's card was left unfull by New Game after seven turns.
+GameReview sampleReview();

@@ -1,0 +1,127 @@
+#include "seededgame.h"
+
+#include "core/computerplay.h"
+#include "core/dicesource.h"
+#include "core/numbertext.h"
+#include "core/rollanalysis.h"
+#include "core/rolling.h"
+#include "core/scoring.h"
+
+#include <random>
+
+namespace {
+
+// Dice from a seeded generator, the same numbers on every run.
+class SeededDice final : public DiceSource
+{
+public:
+    explicit SeededDice(quint64 seed)
+        : m_engine(seed)
+    {
+    }
+    void reseed() override { }
+    double next() override { return std::uniform_real_distribution<double>(0.0, 1.0)(m_engine); }
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+Category cardCategory(int category)
+{
+    return isUpperCategory(category) ? Category { Section::Upper, category }
+                                     : Category { Section::Lower, category - UpperCategoryCount };
+}
+
+// Scores the dice in the category as the score card does, totals included.
+void scoreOnCard(PlayerRecord &player, int category, const Dice &dice)
+{
+    std::array<QString, DiceCount> texts;
+    for (int die = 0; die < DiceCount; ++die)
+        texts[die] = QString::number(dice[die]);
+    PotentialScores potential;
+    analyzeDice(texts, potential);
+    scoreCategory(player, cardCategory(category), potential);
+    std::array<QString, UpperCategoryCount> upper;
+    std::array<QString, LowerCategoryCount> lower;
+    for (int i = 0; i < UpperCategoryCount; ++i)
+        upper[i] = NumberText(player.UpperScore[i]);
+    for (int i = 0; i < LowerCategoryCount; ++i)
+        lower[i] = NumberText(player.LowerScore[i]);
+    player.Total = roundToInteger(cardTotals(upper, lower).grand);
+}
+
+} // namespace
+
+PlayerRecord cardOpenAt(const QList<int> &open)
+{
+    PlayerRecord player;
+    for (int category = 0; category < CategoryCount; ++category) {
+        if (!open.contains(category))
+            scoreCategory(player, cardCategory(category), PotentialScores {});
+    }
+    return player;
+}
+
+void playSeededGame(GameState &state, GameRecord &record, const StrategyTable &table, quint64 seed,
+    const QList<Seat> &seats, int rounds, bool abandon)
+{
+    SeededDice dice(seed);
+    std::mt19937_64 person(seed * 7919 + 1);
+    const auto chance = [&person](int in) { return std::uniform_int_distribution<int>(0, in - 1)(person) == 0; };
+
+    state.PlayerCount = int(seats.size());
+    for (int i = 1; i <= state.PlayerCount; ++i) {
+        state.Players[i] = PlayerRecord {};
+        state.Players[i].Name = QStringLiteral("Player %1").arg(i);
+    }
+    const auto playTurn = [&](int i, int round, bool score) {
+        PlayerRecord &player = state.Players[i];
+        const Seat seat = seats[i - 1];
+        const ComputerTurn computer(player, seat == Seat::Best ? &table : nullptr);
+        std::array<int, 6> held {};
+        Dice faces = rollFreeDice(dice, held, {});
+        record.startTurn(i, round, cardState(player), faces);
+        for (int rollNumber = 1; rollNumber < RollsPerTurn; ++rollNumber) {
+            std::array<bool, DiceCount> keep {};
+            bool scoreNow = false;
+            if (seat == Seat::Person) {
+                scoreNow = chance(6);
+                for (bool &die : keep)
+                    die = chance(2);
+                if (chance(8))
+                    keep.fill(true);
+            } else {
+                const HoldChoice choice = computer.hold(faces, rollNumber, {});
+                scoreNow = choice.scoreNow;
+                keep = choice.held;
+            }
+            if (scoreNow)
+                break;
+            for (int die = 0; die < DiceCount; ++die)
+                held[die] = keep[die];
+            faces = rollFreeDice(dice, held, faces);
+            record.addRoll(keep, faces);
+        }
+        if (!score) {
+            record.dropTurn();
+            return;
+        }
+        int category = computer.category(faces);
+        if (seat == Seat::Person) {
+            std::vector<int> open;
+            for (int c = 0; c < CategoryCount; ++c) {
+                if (isCategoryOpen(player, cardCategory(c)))
+                    open.push_back(c);
+            }
+            category = open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(person)];
+        }
+        scoreOnCard(player, category, faces);
+        record.scoreTurn(category, categoryScores(faces)[category]);
+    };
+    for (int round = 1; round <= rounds; ++round) {
+        for (int i = 1; i <= state.PlayerCount; ++i)
+            playTurn(i, round, true);
+    }
+    if (abandon)
+        playTurn(1, rounds + 1, false);
+}
