@@ -1,34 +1,11 @@
 #pragma once
 
+#include "core/categories.h"
 #include "core/highscoretable.h"
 
 #include <QString>
 
 #include <array>
-
-// The thirteen scoring categories. Upper categories are counted faces (Ones..Sixes);
-// the indices are those of the score card's Up/Upper and Low/lower controls.
-inline constexpr int UpperCategoryCount = 6;
-inline constexpr int LowerCategoryCount = 7;
-
-enum LowerCategory {
-    ThreeOfAKind = 0,
-    FourOfAKind = 1,
-    FullHouse = 2,
-    Pendaro = 3,
-    Chance = 4,
-    SmallStraight = 5,
-    LargeStraight = 6,
-};
-
-// A category of the card: its section and its index there.
-enum class Section { Upper, Lower };
-
-struct Category
-{
-    Section section;
-    int index;
-};
 
 // One player's card. Arrays have seven slots in both sections; the upper section uses 0-5.
 struct PlayerRecord

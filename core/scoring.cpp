@@ -16,13 +16,18 @@ bool isCategoryOpen(const PlayerRecord &player, Category category)
     return usedFlags(player, category.section).at(category.index) != 1;
 }
 
+int potentialScore(const PotentialScores &potential, Category category)
+{
+    const auto &values = category.section == Section::Upper ? potential.UpperValue : potential.LowerValue;
+    return values.at(category.index);
+}
+
 void scoreCategory(PlayerRecord &player, Category category, const PotentialScores &potential)
 {
     const bool upper = category.section == Section::Upper;
     auto &scores = upper ? player.UpperScore : player.LowerScore;
     auto &used = upper ? player.UpperUsed : player.LowerUsed;
-    const auto &values = upper ? potential.UpperValue : potential.LowerValue;
-    scores.at(category.index) = values.at(category.index);
+    scores.at(category.index) = potentialScore(potential, category);
     used.at(category.index) = 1;
 }
 

@@ -21,6 +21,9 @@ inline constexpr int UpperBonus = 35;
 // Whether the player may still score the category: every category is scored once a game.
 bool isCategoryOpen(const PlayerRecord &player, Category category);
 
+// What the category would score with the dice of the turn.
+int potentialScore(const PotentialScores &potential, Category category);
+
 // Gives the category its potential score of the turn and marks it used.
 void scoreCategory(PlayerRecord &player, Category category, const PotentialScores &potential);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/categories.h"
 #include "core/gamestate.h"
 #include "core/scoring.h"
 
@@ -14,33 +15,11 @@
 
 // Best play for one card, worked out exactly: the value of every card state under best
 // play is solved once for the whole game, and each turn's advice is read from it.
-
-// The thirteen categories by one number: Ones..Sixes are 0-5 and the lower categories
-// follow in card order (6 + LowerCategory). The used categories of a card are a set of
-// bits in the same numbering.
-inline constexpr int CategoryCount = UpperCategoryCount + LowerCategoryCount;
-using CategorySet = quint16;
-inline constexpr CategorySet AllCategories = (1u << CategoryCount) - 1;
-
-constexpr int upperCategory(int upperIndex)
-{
-    return upperIndex;
-}
-
-constexpr int lowerCategory(int lowerIndex)
-{
-    return UpperCategoryCount + lowerIndex;
-}
-
-constexpr bool isUpperCategory(int category)
-{
-    return category >= 0 && category < UpperCategoryCount;
-}
-
-constexpr CategorySet categoryBit(int category)
-{
-    return CategorySet(1u << category);
-}
+// Categories are counted by their numbers 0-12 (core/categories.h).
+//
+// The work is split by concern: holdtables.cpp (the dice: holds, rolls and what they
+// score), strategysolve.cpp (the table and its solve, turn by turn) and turnplan.cpp (a
+// card's state and the turn plan's queries).
 
 // Five dice in table order, each showing 1-6.
 using Dice = std::array<int, 5>;
@@ -159,8 +138,8 @@ public:
     static constexpr int StateCount = (1 << CategoryCount) * UpperTotals;
     // Upper 5 x (1 + ... + 6), the bonus, and the best of each lower category (the kinds
     // and chance at most five sixes).
-    static constexpr int MostPointsToCome = 105 + UpperBonus + 3 * 30 + FullHouseScore + PendaroScore
-        + SmallStraightScore + LargeStraightScore;
+    static constexpr int MostPointsToCome
+        = 105 + UpperBonus + 3 * 30 + FullHouseScore + PendaroScore + SmallStraightScore + LargeStraightScore;
 
     // A table with nothing solved.
     StrategyTable();

@@ -34,14 +34,14 @@ Dice shownDice(const QWidget *window)
 
 QString categoryButtonName(int category)
 {
-    return isUpperCategory(category) ? QStringLiteral("Up%1").arg(category)
-                                     : QStringLiteral("Low%1").arg(category - UpperCategoryCount);
+    const Category onCard = cardCategory(category);
+    return (onCard.section == Section::Upper ? QStringLiteral("Up%1") : QStringLiteral("Low%1")).arg(onCard.index);
 }
 
 // The category's button on the card; the first one still open when the category has none.
 QAbstractButton *categoryButton(const QWidget *card, int category)
 {
-    if (category >= 0 && category < CategoryCount) {
+    if (isCategory(category)) {
         auto *button = card->findChild<QAbstractButton *>(categoryButtonName(category));
         if (button && button->isEnabled())
             return button;

@@ -1,6 +1,7 @@
 #include "gui/coach/coachwindow.h"
 #include "ui_coachwindow.h"
 
+#include "core/categories.h"
 #include "core/gamestate.h"
 #include "gui/common/appearance.h"
 #include "gui/common/bestplay.h"
@@ -28,27 +29,6 @@ constexpr int HoldChoicesShown = 3;
 // The widest total the window makes room for.
 const QString WidestTotal = QStringLiteral("888.8");
 
-// The categories as the score card names them, by category number.
-QString categoryName(int category)
-{
-    static const std::array<QString, CategoryCount> names {
-        QStringLiteral("Ones"),
-        QStringLiteral("Twos"),
-        QStringLiteral("Threes"),
-        QStringLiteral("Fours"),
-        QStringLiteral("Fives"),
-        QStringLiteral("Sixes"),
-        QStringLiteral("Three of a Kind"),
-        QStringLiteral("Four of a Kind"),
-        QStringLiteral("Full House"),
-        QStringLiteral("PENDARO"),
-        QStringLiteral("Chance"),
-        QStringLiteral("Small Straight"),
-        QStringLiteral("Large Straight"),
-    };
-    return category >= 0 && category < CategoryCount ? names[category] : QString();
-}
-
 // The player whose turn it is, when the state names one.
 const PlayerRecord *currentPlayer()
 {
@@ -66,7 +46,7 @@ QString totalText(double total)
 // A category with what the dice score in it: "Chance (23)".
 QString categoryText(const CategoryChoice &choice)
 {
-    return QStringLiteral("%1 (%2)").arg(categoryName(choice.category)).arg(choice.score);
+    return QStringLiteral("%1 (%2)").arg(categoryCaption(choice.category)).arg(choice.score);
 }
 
 // A way on from a roll in a few words: the faces to hold, rolling all five, or scoring.

@@ -1,6 +1,7 @@
 #include "gui/turn/scorecard.h"
 #include "ui_scorecard.h"
 
+#include "core/categories.h"
 #include "core/numbertext.h"
 #include "core/scoring.h"
 #include "gui/common/appearance.h"
@@ -45,10 +46,14 @@ ScoreCard::ScoreCard(QWidget *parent)
     ignoreEscape(this);
     returnWithOwner(this);
 
-    for (int i = 0; i < UpperCategoryCount; ++i)
+    for (int i = 0; i < UpperCategoryCount; ++i) {
+        m_up[i]->setText(categoryCaption({ Section::Upper, i }));
         connect(m_up[i], &QPushButton::clicked, this, [this, i] { chooseCategory({ Section::Upper, i }); });
-    for (int i = 0; i < LowerCategoryCount; ++i)
+    }
+    for (int i = 0; i < LowerCategoryCount; ++i) {
+        m_low[i]->setText(categoryCaption({ Section::Lower, i }));
         connect(m_low[i], &QPushButton::clicked, this, [this, i] { chooseCategory({ Section::Lower, i }); });
+    }
     connect(m_ui->Command1, &QPushButton::clicked, this, &QDialog::accept);
 
     // The card stands in the right half of the main window's client area, centred upright.
@@ -119,11 +124,11 @@ void ScoreCard::describeScores()
     };
     const PlayerRecord &player = game().Players[game().CurrentPlayer];
     for (int i = 0; i < UpperCategoryCount; ++i) {
-        describe(m_upper[i], m_up[i]->text());
+        describe(m_upper[i], categoryCaption({ Section::Upper, i }));
         m_upper[i]->setAccessibleDescription(openOrUsed(player, { Section::Upper, i }));
     }
     for (int i = 0; i < LowerCategoryCount; ++i) {
-        describe(m_lower[i], m_low[i]->text());
+        describe(m_lower[i], categoryCaption({ Section::Lower, i }));
         m_lower[i]->setAccessibleDescription(openOrUsed(player, { Section::Lower, i }));
     }
     describe(m_ui->Label1, m_ui->Frame3->title());

@@ -1,0 +1,2 @@
+#include "gui/shell/mainwindow.h"
+#include "gui/turn/rollwindow.h"

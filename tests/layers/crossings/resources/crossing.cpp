@@ -1,0 +1,2 @@
+#include "resources/classiccolours.h"
+#include "gui/common/colours.h"
