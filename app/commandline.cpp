@@ -74,9 +74,14 @@ CommandLine::CommandLine()
                          "computers that would make more are left out."),
           QStringLiteral("N"))
     , m_level(QStringLiteral("level"),
-          QStringLiteral("How the computer players play: best (the default) makes the best choice at every step, easy "
-                         "holds the dice of the most common face and scores what is worth most now."),
-          QStringLiteral("best|easy"))
+          QStringLiteral("How well the computer players play: one level for all of them, or a comma list of one "
+                         "level for each in seating order (casual,best). beginner averages about 180 points a game, "
+                         "casual (the default) about 200, strong about 230, and best about 246, the most any way of "
+                         "play averages; with other players in the game best plays its last turns to win rather "
+                         "than to score high. The levels below best now and then take a choice a little worse "
+                         "than the best, more often the lower the level. easy is another name for beginner. Best "
+                         "play is worked out once per machine, in a few seconds, and kept in the cache folder."),
+          QStringLiteral("level"))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("A dice game for one to ten players who take turns at one computer.\n"
@@ -107,7 +112,7 @@ CommandLine::Request CommandLine::read(const QStringList &arguments)
         return Request::ShowHelp;
     if (m_parser.isSet(m_version))
         return Request::ShowVersion;
-    if (!readComputers())
+    if (!readComputers() || !readLevels())
         return Request::Refuse;
     return Request::Play;
 }
@@ -115,7 +120,6 @@ CommandLine::Request CommandLine::read(const QStringList &arguments)
 bool CommandLine::readComputers()
 {
     m_computerCount = 0;
-    m_computerLevel = PlayOptions::ComputerLevel::Best;
     if (m_parser.isSet(m_computers)) {
         const QString text = m_parser.value(m_computers);
         bool number = false;
@@ -127,14 +131,33 @@ bool CommandLine::readComputers()
         }
         m_computerCount = count;
     }
-    if (m_parser.isSet(m_level)) {
-        const QString text = m_parser.value(m_level);
-        if (text == QLatin1String("easy")) {
-            m_computerLevel = PlayOptions::ComputerLevel::Easy;
-        } else if (text != QLatin1String("best")) {
-            m_mistake = QStringLiteral("The level of the computer players must be best or easy, not '%1'.").arg(text);
+    return true;
+}
+
+bool CommandLine::readLevels()
+{
+    m_computerLevels.clear();
+    if (!m_parser.isSet(m_level))
+        return true;
+    const QString text = m_parser.value(m_level);
+    const QStringList names = text.split(QLatin1Char(','));
+    for (const QString &name : names) {
+        const std::optional<ComputerLevel> level = computerLevelNamed(name);
+        if (!level) {
+            m_mistake = QStringLiteral("The level of a computer player must be beginner, casual, strong or best, "
+                                       "not '%1'.")
+                            .arg(name);
+            m_computerLevels.clear();
             return false;
         }
+        m_computerLevels.push_back(*level);
+    }
+    if (names.size() > 1 && names.size() != m_computerCount) {
+        m_mistake = QStringLiteral("The levels '%1' name %2 levels for %3 computer players: give one level for all "
+                                   "of them or one for each.")
+                        .arg(text, QString::number(names.size()), QString::number(m_computerCount));
+        m_computerLevels.clear();
+        return false;
     }
     return true;
 }

@@ -28,9 +28,11 @@ public:
     bool inDataFolder() const;
     // After Play: whether to show the coach's advice beside the game.
     bool coach() const;
-    // After Play: how many computer players to seat after the people, 0 to 9, and how they play.
+    // After Play: how many computer players to seat after the people, 0 to 9.
     int computers() const { return m_computerCount; }
-    PlayOptions::ComputerLevel computerLevel() const { return m_computerLevel; }
+    // After Play: the levels the computer players play at, as PlayOptions::levels takes
+    // them: none when not given, one for all of them, or one for each in seating order.
+    std::vector<ComputerLevel> computerLevels() const { return m_computerLevels; }
 
     // What was wrong with the arguments, after Refuse.
     QString mistake() const;
@@ -45,6 +47,7 @@ public:
 
 private:
     bool readComputers();
+    bool readLevels();
 
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
@@ -54,7 +57,7 @@ private:
     QCommandLineOption m_computers;
     QCommandLineOption m_level;
     int m_computerCount = 0;
-    PlayOptions::ComputerLevel m_computerLevel = PlayOptions::ComputerLevel::Best;
+    std::vector<ComputerLevel> m_computerLevels;
     QString m_mistake;
 };
 

@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     PlayOptions options;
     options.coach = commandLine.coach();
     options.computers = commandLine.computers();
-    options.level = commandLine.computerLevel();
+    options.levels = commandLine.computerLevels();
     MainWindow window(nullptr, options);
     window.start();
     // Ending the program returns from here: the main window, the game's windows and the

@@ -1,8 +1,16 @@
-// Computer players: 1,000 solitaire games at each level, every turn played through the
-// real roll window and score card with no pauses and dice from a seeded source. Best play
-// must average within three standard errors of the expected final total of best play (E*);
-// easy play must come out clearly lower. Run by hand on the offscreen platform.
+// Computer players. By default, without windows: for each level 100,000 seeded solitaire
+// games (the average final total, its standard error, the expected total lost and the
+// blunders a game: decisions that give up more than ten points of expected final total)
+// and 100,000 two-player games against best (the share won, ties counting half), each
+// level taking the first seat in half of them. The table is solved once, in a few seconds.
+//
+// --windows: 1,000 solitaire games at each level played through the real roll window and
+// score card with no pauses, which takes several minutes; their averages must agree with
+// the averages without windows. --games N plays N games of each kind instead. Run by hand
+// (on the offscreen platform for --windows).
 
+#include "average.h"
+#include "core/computergame.h"
 #include "core/computerplay.h"
 #include "core/dicesource.h"
 #include "core/gamestate.h"
@@ -15,39 +23,106 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <random>
+#include <functional>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int Games = 1000;
 constexpr std::uint64_t Seed = 20240601;
 
-// Numbers from one seeded generator that runs on through every frame of every roll.
-class SeededDice final : public DiceSource
+// The dice of one turn of one seat in one game, the same whatever the other turns did.
+std::uint64_t turnSeed(std::uint64_t game, int seat, int round)
 {
-public:
-    explicit SeededDice(std::uint64_t seed)
-        : m_engine(seed)
-    {
+    // SplitMix64's mixing step over the three numbers.
+    std::uint64_t z = Seed + game * 0x9E3779B97F4A7C15ull + std::uint64_t(seat) * 0xBF58476D1CE4E5B9ull
+        + std::uint64_t(round) * 0x94D049BB133111EBull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Where best play's average stands from E*, in standard errors.
+void compareWithExpected(const Average &total, double expected)
+{
+    const double off = (total.mean - expected) / total.standardError;
+    std::printf("best is %+.2f standard errors from E*%s\n", off, std::abs(off) <= 3 ? "" : "  MORE THAN THREE");
+}
+
+// Games 0..count-1 on every core; play(game) returns what the game measured.
+std::vector<std::vector<double>> onEveryCore(
+    int count, int measures, const std::function<std::vector<double>(int)> &play)
+{
+    std::vector<std::vector<double>> results(measures, std::vector<double>(count));
+    const int parts = int(std::max(1u, std::thread::hardware_concurrency()));
+    const auto work = [&](int part) {
+        for (int game = part; game < count; game += parts) {
+            const std::vector<double> measured = play(game);
+            for (int m = 0; m < measures; ++m)
+                results[m][game] = measured[m];
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int part = 1; part < parts; ++part)
+        threads.emplace_back(work, part);
+    work(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    return results;
+}
+
+std::vector<SeatOutcome> playGame(const StrategyTable &table, const std::vector<ComputerLevel> &seats, int game)
+{
+    std::optional<SeededDice> dice;
+    return playComputerGame(table, seats,
+        [&](int seat, int round) -> DiceSource & { return dice.emplace(turnSeed(std::uint64_t(game), seat, round)); });
+}
+
+int levelsWithoutWindows(int games)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<StrategyTable> table = computeStrategyTable();
+    const double expected = table->stateValue(0, 0);
+    std::printf("table solved in %.0f ms; E* (expected final total of best play from an empty card): %.3f\n",
+        timer.nsecsElapsed() / 1e6, expected);
+    std::printf("%d solitaire games and %d two-player games against best per level, without windows\n\n", games, games);
+    std::printf(
+        "%-9s %9s %7s %12s %15s %15s\n", "level", "average", "s.e.", "lost a game", "blunders a game", "won vs best");
+
+    for (const ComputerLevel level : ComputerLevels) {
+        timer.restart();
+        const auto solitaire = onEveryCore(games, 3, [&](int game) {
+            const SeatOutcome outcome = playGame(*table, { level }, game).front();
+            return std::vector<double> { double(outcome.total), outcome.lost, double(outcome.blunders) };
+        });
+        // The level takes the first seat in the even games, the second in the odd ones.
+        const auto pairs = onEveryCore(games, 1, [&](int game) {
+            const bool first = game % 2 == 0;
+            const std::vector<ComputerLevel> seats
+                = first ? std::vector { level, ComputerLevel::Best } : std::vector { ComputerLevel::Best, level };
+            const std::vector<SeatOutcome> outcomes = playGame(*table, seats, games + game);
+            const int own = outcomes[first ? 0 : 1].total;
+            const int other = outcomes[first ? 1 : 0].total;
+            return std::vector<double> { own > other ? 1.0 : own == other ? 0.5 : 0.0 };
+        });
+        const Average total = average(solitaire[0]);
+        const Average lost = average(solitaire[1]);
+        const Average blunders = average(solitaire[2]);
+        const Average won = average(pairs[0]);
+        std::printf("%-9s %9.2f %7.3f %12.2f %15.3f %11.2f %% (s.e. %.2f %%)  [%.0f s]\n",
+            qPrintable(computerLevelName(level)), total.mean, total.standardError, lost.mean, blunders.mean,
+            100 * won.mean, 100 * won.standardError, timer.nsecsElapsed() / 1e9);
+        if (level == ComputerLevel::Best)
+            compareWithExpected(total, expected);
+        std::fflush(stdout);
     }
-
-    void reseed() override { }
-    double next() override { return static_cast<double>(m_engine() >> 11) * 0x1.0p-53; }
-
-private:
-    std::mt19937_64 m_engine;
-};
-
-struct Result
-{
-    double mean = 0.0;
-    double standardError = 0.0;
-    int cardsNotFull = 0;
-    double millisecondsPerGame = 0.0;
-};
+    return 0;
+}
 
 // Thirteen rounds of one computer's turns, as the game driver plays them.
 int playSolitaire(MainWindow &main)
@@ -66,60 +141,58 @@ int playSolitaire(MainWindow &main)
     return state.Players[1].Total;
 }
 
-Result play(PlayOptions::ComputerLevel level, const QString &tableFolder)
+int levelsThroughWindows(int games)
 {
-    SeededDice dice(Seed);
-    MainWindow main(&dice, { false, 1, level });
-    main.setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(tableFolder)));
-    main.bestPlay().waitForTable();
-    main.computerPlayer()->setPace(ComputerPace::none());
-    main.resize(1000, 700);
-    main.show();
+    QTemporaryDir tableFolder;
+    StrategyStore store(tableFolder.path());
+    const double expected = store.table()->stateValue(0, 0);
+    std::printf("E* (expected final total of best play from an empty card): %.3f\n", expected);
+    std::printf("%d solitaire games per level through the roll window and score card\n", games);
+    for (const ComputerLevel level : ComputerLevels) {
+        SeededDice dice(Seed);
+        MainWindow main(&dice, { false, 1, { level } });
+        main.setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(tableFolder.path())));
+        main.bestPlay().waitForTable();
+        main.computerPlayer()->setPace(ComputerPace::none());
+        main.resize(1000, 700);
+        main.show();
 
-    Result result;
-    std::vector<double> totals;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < Games; ++i) {
-        totals.push_back(playSolitaire(main));
-        if (cardState(game().Players[1]).used != AllCategories)
-            ++result.cardsNotFull;
+        std::vector<double> totals;
+        int cardsNotFull = 0;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < games; ++i) {
+            totals.push_back(playSolitaire(main));
+            if (cardState(game().Players[1]).used != AllCategories)
+                ++cardsNotFull;
+        }
+        const Average total = average(totals);
+        std::printf("%-9s average %.2f, standard error %.2f; cards not full: %d; %.1f ms a game\n",
+            qPrintable(computerLevelName(level)), total.mean, total.standardError, cardsNotFull,
+            timer.nsecsElapsed() / 1e6 / games);
+        if (level == ComputerLevel::Best)
+            compareWithExpected(total, expected);
+        std::fflush(stdout);
     }
-    result.millisecondsPerGame = timer.nsecsElapsed() / 1e6 / Games;
-
-    double sum = 0.0;
-    for (const double total : totals)
-        sum += total;
-    result.mean = sum / Games;
-    double squares = 0.0;
-    for (const double total : totals)
-        squares += (total - result.mean) * (total - result.mean);
-    result.standardError = std::sqrt(squares / (Games - 1) / Games);
-    return result;
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QTemporaryDir tableFolder;
-
-    const Result best = play(PlayOptions::ComputerLevel::Best, tableFolder.path());
-    const Result easy = play(PlayOptions::ComputerLevel::Easy, tableFolder.path());
-
-    StrategyStore store(tableFolder.path());
-    const double expected = store.table()->stateValue(0, 0);
-    const double off = (best.mean - expected) / best.standardError;
-    const double below = (best.mean - easy.mean) / std::hypot(best.standardError, easy.standardError);
-
-    std::printf("E* (expected final total of best play from an empty card): %.3f\n", expected);
-    std::printf("%d games, level best: average %.3f, standard error %.3f; %+.2f standard errors from E*%s\n", Games,
-        best.mean, best.standardError, off, std::abs(off) <= 3 ? "" : "  MORE THAN THREE");
-    std::printf("%d games, level easy: average %.3f, standard error %.3f; %.1f below best, %.1f standard errors%s\n",
-        Games, easy.mean, easy.standardError, best.mean - easy.mean, below, below > 3 ? "" : "  NOT CLEARLY LESS");
-    std::printf("cards not full after thirteen rounds: %d (best), %d (easy)\n", best.cardsNotFull, easy.cardsNotFull);
-    std::printf("time per game through the windows: %.1f ms (best), %.1f ms (easy)\n", best.millisecondsPerGame,
-        easy.millisecondsPerGame);
-    return 0;
+    bool windows = false;
+    int games = 0;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--windows")
+            windows = true;
+        else if (argument == "--games" && i + 1 < argc)
+            games = QByteArray(argv[++i]).toInt();
+    }
+    if (windows) {
+        QApplication app(argc, argv);
+        return levelsThroughWindows(games > 0 ? games : 1000);
+    }
+    return levelsWithoutWindows(games > 0 ? games : 100'000);
 }

@@ -3,6 +3,7 @@
 // turn's advice; the expected final total of best play from an empty card (E*); and
 // 100,000 games each played by the table's advice and by the greedy player. Run by hand.
 
+#include "average.h"
 #include "besttime.h"
 #include "core/strategy.h"
 
@@ -141,12 +142,6 @@ int playGreedy(Dice5 &source)
     return card.points;
 }
 
-struct Average
-{
-    double mean = 0.0;
-    double standardError = 0.0;
-};
-
 // Games played on every core, each core with its own seeded dice.
 Average play(const std::function<int(Dice5 &)> &game)
 {
@@ -156,14 +151,7 @@ Average play(const std::function<int(Dice5 &)> &game)
         for (int i = part; i < Games; i += parts)
             totals[i] = game(source);
     });
-    double sum = 0.0;
-    for (const double total : totals)
-        sum += total;
-    const double mean = sum / Games;
-    double squares = 0.0;
-    for (const double total : totals)
-        squares += (total - mean) * (total - mean);
-    return { mean, std::sqrt(squares / (Games - 1) / Games) };
+    return average(totals);
 }
 
 double processorMilliseconds()

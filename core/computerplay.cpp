@@ -1,9 +1,11 @@
 #include "core/computerplay.h"
 
+#include "core/dicesource.h"
 #include "core/greedyplayer.h"
 #include "core/scoring.h"
 
 #include <algorithm>
+#include <cmath>
 
 QString computerName(int number)
 {
@@ -46,19 +48,76 @@ std::array<bool, 5> holdKeeping(const Dice &dice, const std::array<bool, 5> &wan
     return held;
 }
 
-ComputerTurn::ComputerTurn(const PlayerRecord &player, const StrategyTable *table)
+std::uint64_t choiceSeed(DiceSource &dice)
 {
-    const CardState card = cardState(player);
-    m_used = card.used;
+    // Two draws of 53 bits each, mixed into 64.
+    const auto draw = [&dice] { return std::uint64_t(dice.next() * 0x1.0p53); };
+    const std::uint64_t high = draw();
+    return (high << 11) ^ draw();
+}
+
+ComputerTurn::ComputerTurn(const CardState &card, const StrategyTable *table, double temperature, std::uint64_t seed)
+    : m_used(card.used)
+    , m_temperature(temperature)
+    , m_random(seed)
+{
     if (table)
         m_plan = table->turnPlan(card);
 }
 
-HoldChoice ComputerTurn::hold(const Dice &dice, int rollNumber, const std::array<bool, 5> &heldNow) const
+ComputerTurn::ComputerTurn(const CardState &card, const StrategyTable *table, ComputerLevel level, std::uint64_t seed)
+    : ComputerTurn(card, table, choiceTemperature(level), seed)
+{
+}
+
+ComputerTurn::ComputerTurn(
+    const PlayerRecord &player, const StrategyTable *table, ComputerLevel level, std::uint64_t seed)
+    : ComputerTurn(cardState(player), table, choiceTemperature(level), seed)
+{
+}
+
+template <typename Choice> std::size_t ComputerTurn::pick(const std::vector<Choice> &choices)
+{
+    if (choices.empty())
+        return 0;
+    const double best = choices.front().expectedTotal;
+    std::size_t chosen = 0;
+    if (m_temperature > 0.0 && choices.size() > 1) {
+        std::vector<double> weights(choices.size());
+        double sum = 0.0;
+        for (std::size_t i = 0; i < choices.size(); ++i) {
+            weights[i] = std::exp((choices[i].expectedTotal - best) / m_temperature);
+            sum += weights[i];
+        }
+        // 53 random bits make a number in [0, 1), as the dice's numbers are made.
+        double left = double(m_random() >> 11) * 0x1.0p-53 * sum;
+        while (chosen + 1 < choices.size() && left >= weights[chosen]) {
+            left -= weights[chosen];
+            ++chosen;
+        }
+    }
+    m_lastLoss = best - choices[chosen].expectedTotal;
+    return chosen;
+}
+
+bool ComputerTurn::scoresMadeHand(const Dice &dice) const
+{
+    const CategoryChoice best = m_plan.bestCategory(dice);
+    const bool made = best.category == lowerCategory(LargeStraight) || best.category == lowerCategory(SmallStraight)
+        || best.category == lowerCategory(FullHouse);
+    return made && best.score > 0;
+}
+
+HoldChoice ComputerTurn::hold(const Dice &dice, int rollNumber, const std::array<bool, 5> &heldNow)
 {
     HoldChoice choice;
-    if (m_plan.isValid()) {
-        choice = m_plan.bestHold(dice, rollNumber);
+    m_lastLoss = 0.0;
+    const std::vector<HoldChoice> choices = m_plan.holdChoices(dice, rollNumber);
+    if (!choices.empty()) {
+        // Throwing away a straight or a full house that best play would score now is what no
+        // player of any level does.
+        const bool keep = choices.front().scoreNow && scoresMadeHand(dice);
+        choice = choices[keep ? 0 : pick(choices)];
     } else {
         choice.held = greedyHold(dice);
         // Five dice of one face: another roll would change nothing.
@@ -71,12 +130,11 @@ HoldChoice ComputerTurn::hold(const Dice &dice, int rollNumber, const std::array
     return choice;
 }
 
-int ComputerTurn::category(const Dice &dice) const
+int ComputerTurn::category(const Dice &dice)
 {
-    if (m_plan.isValid()) {
-        const CategoryChoice choice = m_plan.bestCategory(dice);
-        if (choice.category >= 0)
-            return choice.category;
-    }
+    m_lastLoss = 0.0;
+    const std::vector<CategoryChoice> choices = m_plan.categoryChoices(dice);
+    if (!choices.empty())
+        return choices[scoresMadeHand(dice) ? 0 : pick(choices)].category;
     return greedyCategory(m_used, dice);
 }

@@ -10,10 +10,24 @@ void TimeOfDayDice::reseed()
     m_engine.seed(static_cast<std::uint64_t>(duration_cast<nanoseconds>(sinceMidnight).count()));
 }
 
+namespace {
+
+// 53 random bits give every double of the form k / 2^53, always below 1.
+double uniform(std::mt19937_64 &engine)
+{
+    return static_cast<double>(engine() >> 11) * 0x1.0p-53;
+}
+
+} // namespace
+
 double TimeOfDayDice::next()
 {
-    // 53 random bits give every double of the form k / 2^53, always below 1.
-    return static_cast<double>(m_engine() >> 11) * 0x1.0p-53;
+    return uniform(m_engine);
+}
+
+double SeededDice::next()
+{
+    return uniform(m_engine);
 }
 
 int dieFace(double r)

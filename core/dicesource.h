@@ -29,5 +29,22 @@ private:
     std::mt19937_64 m_engine { 0 };
 };
 
+// A uniform generator seeded once, running on through every frame: dice that are random and
+// yet the same every time for the same seed, for measuring how the computers play.
+class SeededDice final : public DiceSource
+{
+public:
+    explicit SeededDice(std::uint64_t seed)
+        : m_engine(seed)
+    {
+    }
+
+    void reseed() override { }
+    double next() override;
+
+private:
+    std::mt19937_64 m_engine;
+};
+
 // The face 1-6 that a number r in [0, 1) gives: the whole part of r x 6 + 1.
 int dieFace(double r);

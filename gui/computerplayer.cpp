@@ -72,10 +72,10 @@ bool anyComputerPlays()
 
 } // namespace
 
-ComputerPlayer::ComputerPlayer(MainWindow &main, PlayOptions::ComputerLevel level)
+ComputerPlayer::ComputerPlayer(MainWindow &main, const PlayOptions &options)
     : QObject(&main)
     , m_main(main)
-    , m_level(level)
+    , m_options(options)
 {
     const GameEvents &events = main.events();
     connect(&events, &GameEvents::rolling, this, &ComputerPlayer::startTurn);
@@ -89,10 +89,19 @@ bool ComputerPlayer::currentIsComputer() const
     return state.CurrentPlayer >= 1 && state.CurrentPlayer <= MaxPlayers && state.Players[state.CurrentPlayer].Computer;
 }
 
+int ComputerPlayer::computerNumber() const
+{
+    const GameState &state = game();
+    int number = 0;
+    for (int i = 1; i <= state.CurrentPlayer && i <= MaxPlayers; ++i)
+        number += state.Players[i].Computer ? 1 : 0;
+    return number;
+}
+
 void ComputerPlayer::startTurn(RollWindow *window)
 {
     // The table is loaded or solved while the people play their turns.
-    if (m_level == PlayOptions::ComputerLevel::Best && anyComputerPlays())
+    if (anyComputerPlays())
         m_main.bestPlay().start();
     if (!currentIsComputer())
         return;
@@ -111,20 +120,18 @@ void ComputerPlayer::playRoll()
     if (!window)
         return;
     if (!m_turn) {
-        std::shared_ptr<const StrategyTable> table;
-        if (m_level == PlayOptions::ComputerLevel::Best) {
-            BestPlay &bestPlay = m_main.bestPlay();
-            table = bestPlay.table();
-            if (!table) {
-                // Still being solved: the turn goes on once the table is there.
-                bestPlay.start();
-                connect(
-                    &bestPlay, &BestPlay::ready, window, [this] { playRoll(); }, Qt::SingleShotConnection);
-                return;
-            }
+        BestPlay &bestPlay = m_main.bestPlay();
+        const std::shared_ptr<const StrategyTable> table = bestPlay.table();
+        if (!table) {
+            // Still being solved: the turn goes on once the table is there.
+            bestPlay.start();
+            connect(
+                &bestPlay, &BestPlay::ready, window, [this] { playRoll(); }, Qt::SingleShotConnection);
+            return;
         }
         const GameState &state = game();
-        m_turn.emplace(state.Players[state.CurrentPlayer], table.get());
+        m_turn.emplace(state.Players[state.CurrentPlayer], table.get(), m_options.levelOf(computerNumber()),
+            choiceSeed(m_main.dice()));
     }
 
     const GameState &state = game();

@@ -45,7 +45,8 @@ class ComputerPlayer : public QObject
     Q_OBJECT
 
 public:
-    ComputerPlayer(MainWindow &main, PlayOptions::ComputerLevel level);
+    // The computers play at the levels of the options, by their seats.
+    ComputerPlayer(MainWindow &main, const PlayOptions &options);
 
     const ComputerPace &pace() const { return m_pace; }
     void setPace(const ComputerPace &pace) { m_pace = pace; }
@@ -66,9 +67,11 @@ private:
     // Runs step after the pause in the window, unless the window has closed meanwhile.
     void after(ComputerPace::Duration pause, QWidget *window, std::function<void()> step);
     bool currentIsComputer() const;
+    // The current computer's seat among the computers, from 1.
+    int computerNumber() const;
 
     MainWindow &m_main;
-    const PlayOptions::ComputerLevel m_level;
+    const PlayOptions m_options;
     ComputerPace m_pace;
 
     QPointer<RollWindow> m_rollWindow;

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using Levels = std::vector<ComputerLevel>;
+Q_DECLARE_METATYPE(Levels)
+
 namespace {
 
 // A platform that does not exist: a program that opened a window on it would abort.
@@ -151,29 +154,53 @@ void TestCommandLine::readsComputerPlayers_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("computers"); // -1: refused
-    QTest::addColumn<PlayOptions::ComputerLevel>("level");
+    QTest::addColumn<Levels>("levels");
     QTest::addColumn<QString>("mistake");
 
-    using Level = PlayOptions::ComputerLevel;
     const QString none;
-    QTest::newRow("no computers") << QStringList() << 0 << Level::Best << none;
-    QTest::newRow("two, best by default") << QStringList { "--computers", "2" } << 2 << Level::Best << none;
-    QTest::newRow("nine, easy") << QStringList { "--computers=9", "--level", "easy" } << 9 << Level::Easy << none;
-    QTest::newRow("one, best") << QStringList { "--level=best", "--computers", "1" } << 1 << Level::Best << none;
-    QTest::newRow("none") << QStringList { "--computers", "0" } << -1 << Level::Best << "must be 1 to 9, not '0'";
-    QTest::newRow("ten") << QStringList { "--computers", "10" } << -1 << Level::Best << "must be 1 to 9, not '10'";
-    QTest::newRow("not a number") << QStringList { "--computers", "two" } << -1 << Level::Best
+    QTest::newRow("no computers") << QStringList() << 0 << Levels() << none;
+    QTest::newRow("two at the default level") << QStringList { "--computers", "2" } << 2 << Levels() << none;
+    const std::pair<const char *, ComputerLevel> names[] = { { "beginner", ComputerLevel::Beginner },
+        { "casual", ComputerLevel::Casual }, { "strong", ComputerLevel::Strong }, { "best", ComputerLevel::Best },
+        { "easy", ComputerLevel::Beginner } };
+    for (const auto &[name, level] : names) {
+        QTest::addRow("nine, %s", name) << QStringList { "--computers=9", "--level", name } << 9 << Levels { level }
+                                        << none;
+    }
+    QTest::newRow("level before the number")
+        << QStringList { "--level=strong", "--computers", "1" } << 1 << Levels { ComputerLevel::Strong } << none;
+    QTest::newRow("one level each") << QStringList { "--computers", "3", "--level", "best,easy,casual" } << 3
+                                    << Levels { ComputerLevel::Best, ComputerLevel::Beginner, ComputerLevel::Casual }
+                                    << none;
+    QTest::newRow("a level alone seats no computer")
+        << QStringList { "--level", "best" } << 0 << Levels { ComputerLevel::Best } << none;
+
+    QTest::newRow("none") << QStringList { "--computers", "0" } << -1 << Levels() << "must be 1 to 9, not '0'";
+    QTest::newRow("ten") << QStringList { "--computers", "10" } << -1 << Levels() << "must be 1 to 9, not '10'";
+    QTest::newRow("not a number") << QStringList { "--computers", "two" } << -1 << Levels()
                                   << "must be 1 to 9, not 'two'";
-    QTest::newRow("no number") << QStringList { "--computers" } << -1 << Level::Best << "'--computers'";
-    QTest::newRow("unknown level") << QStringList { "--computers", "2", "--level", "hard" } << -1 << Level::Best
-                                   << "must be best or easy, not 'hard'";
+    QTest::newRow("no number") << QStringList { "--computers" } << -1 << Levels() << "'--computers'";
+    QTest::newRow("unknown level") << QStringList { "--computers", "2", "--level", "hard" } << -1 << Levels()
+                                   << "must be beginner, casual, strong or best, not 'hard'";
+    QTest::newRow("names in capitals") << QStringList { "--computers", "1", "--level", "Best" } << -1 << Levels()
+                                       << "not 'Best'";
+    QTest::newRow("unknown level in a list")
+        << QStringList { "--computers", "2", "--level", "casual,hard" } << -1 << Levels() << "not 'hard'";
+    QTest::newRow("empty place in a list")
+        << QStringList { "--computers", "2", "--level", "casual," } << -1 << Levels() << "not ''";
+    QTest::newRow("list too short") << QStringList { "--computers", "3", "--level", "casual,best" } << -1 << Levels()
+                                    << "'casual,best' name 2 levels for 3 computer players";
+    QTest::newRow("list too long") << QStringList { "--computers", "1", "--level", "casual,best" } << -1 << Levels()
+                                   << "name 2 levels for 1 computer players";
+    QTest::newRow("list without computers")
+        << QStringList { "--level", "strong,strong" } << -1 << Levels() << "name 2 levels for 0 computer players";
 }
 
 void TestCommandLine::readsComputerPlayers()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, computers);
-    QFETCH(PlayOptions::ComputerLevel, level);
+    QFETCH(Levels, levels);
     QFETCH(QString, mistake);
 
     CommandLine commandLine;
@@ -185,7 +212,7 @@ void TestCommandLine::readsComputerPlayers()
     }
     QCOMPARE(request, CommandLine::Request::Play);
     QCOMPARE(commandLine.computers(), computers);
-    QCOMPARE(commandLine.computerLevel(), level);
+    QCOMPARE(commandLine.computerLevels(), levels);
 }
 
 void TestCommandLine::programAnswersWithoutWindow_data()
@@ -206,11 +233,18 @@ void TestCommandLine::programAnswersWithoutWindow_data()
                                     << QStringLiteral("^Unknown option 'bogus'.\nUsage: .*");
     QTest::newRow("help on computer players")
         << QStringList { QStringLiteral("--help") } << 0
-        << QStringLiteral("^Usage: .*--computers <N> .*ten\\s+players\\s+at\\s+most.*--level <best\\|easy> .*")
+        << QStringLiteral("^Usage: .*--computers <N> .*ten\\s+players\\s+at\\s+most.*--level <level> .*beginner\\s+"
+                          "averages\\s+about\\s+\\d+.*casual.*about\\s+\\d+.*strong\\s+about\\s+\\d+.*best\\s+about\\s+"
+                          "\\d+.*easy\\s+is\\s+another\\s+name\\s+for\\s+beginner.*")
         << nothing;
     QTest::newRow("too many computers") << QStringList {
         QStringLiteral("--computers"), QStringLiteral("10")
     } << 2 << nothing << QStringLiteral("^The number of computer players must be 1 to 9, not '10'.\nUsage: .*");
+    QTest::newRow("bad level") << QStringList { QStringLiteral("--computers"), QStringLiteral("2"),
+        QStringLiteral("--level"), QStringLiteral("easy,expert") }
+                               << 2 << nothing
+                               << QStringLiteral("^The level of a computer player must be beginner, casual, strong "
+                                                 "or best, not 'expert'.\nUsage: .*");
 }
 
 void TestCommandLine::programAnswersWithoutWindow()

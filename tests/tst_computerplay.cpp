@@ -1,10 +1,13 @@
 #include "core/computerplay.h"
 
+#include "core/computergame.h"
+#include "core/dicesource.h"
 #include "core/greedyplayer.h"
 #include "core/scoring.h"
 
 #include <QTest>
 
+#include <cmath>
 #include <optional>
 
 using Held = std::array<bool, 5>;
@@ -13,6 +16,7 @@ using Scored = QList<std::pair<int, int>>; // category, score
 Q_DECLARE_METATYPE(Dice)
 Q_DECLARE_METATYPE(Held)
 Q_DECLARE_METATYPE(Scored)
+Q_DECLARE_METATYPE(ComputerLevel)
 
 namespace {
 
@@ -79,12 +83,20 @@ private slots:
     void holdKeeping();
     void bestFollowsTheTable_data();
     void bestFollowsTheTable();
-    void easyHoldsTheCommonFaceAndScoresMostNow_data();
-    void easyHoldsTheCommonFaceAndScoresMostNow();
-    void cardWithoutAdviceIsPlayedEasy();
+    void withoutTableHoldsTheCommonFaceAndScoresMostNow_data();
+    void withoutTableHoldsTheCommonFaceAndScoresMostNow();
+    void cardWithoutAdviceIsPlayedGreedily();
+    void levelAveragesInItsBand_data();
+    void levelAveragesInItsBand();
+    void madeHandsAreKept_data();
+    void madeHandsAreKept();
+    void choicesRepeatWithTheSameSeed_data();
+    void choicesRepeatWithTheSameSeed();
 
 private:
+    // Solved for the cards with at most three categories open, and whole.
     std::optional<StrategyTable> m_table;
+    std::optional<StrategyTable> m_wholeTable;
 };
 
 void TestComputerPlay::initTestCase()
@@ -93,6 +105,8 @@ void TestComputerPlay::initTestCase()
     options.startUsed = cardState(threeCategoriesOpen()).used;
     m_table = computeStrategyTable(options);
     QVERIFY(m_table);
+    m_wholeTable = computeStrategyTable();
+    QVERIFY(m_wholeTable);
 }
 
 void TestComputerPlay::seatsComputersAfterThePeople_data()
@@ -217,8 +231,8 @@ void TestComputerPlay::bestFollowsTheTable()
     QFETCH(Held, heldNow);
 
     const PlayerRecord player = threeCategoriesOpen();
-    const ComputerTurn turn(player, &*m_table);
-    QVERIFY(turn.playsBest());
+    ComputerTurn turn(player, &*m_table);
+    QVERIFY(turn.followsTable());
     const TurnPlan plan = m_table->turnPlan(cardState(player));
 
     const HoldChoice best = plan.bestHold(dice, rollNumber);
@@ -239,7 +253,7 @@ void TestComputerPlay::bestFollowsTheTable()
     QCOMPARE(turn.category(dice), plan.bestCategory(dice).category);
 }
 
-void TestComputerPlay::easyHoldsTheCommonFaceAndScoresMostNow_data()
+void TestComputerPlay::withoutTableHoldsTheCommonFaceAndScoresMostNow_data()
 {
     QTest::addColumn<Dice>("dice");
     QTest::addColumn<Held>("heldNow");
@@ -255,7 +269,7 @@ void TestComputerPlay::easyHoldsTheCommonFaceAndScoresMostNow_data()
         << Dice { 6, 6, 6, 6, 6 } << heldAt({ 0 }) << heldAt({ 0, 1, 2, 3, 4 }) << true << upperCategory(5);
 }
 
-void TestComputerPlay::easyHoldsTheCommonFaceAndScoresMostNow()
+void TestComputerPlay::withoutTableHoldsTheCommonFaceAndScoresMostNow()
 {
     QFETCH(Dice, dice);
     QFETCH(Held, heldNow);
@@ -263,23 +277,172 @@ void TestComputerPlay::easyHoldsTheCommonFaceAndScoresMostNow()
     QFETCH(bool, scoreNow);
     QFETCH(int, category);
 
-    const ComputerTurn turn(threeCategoriesOpen(), nullptr);
-    QVERIFY(!turn.playsBest());
+    ComputerTurn turn(threeCategoriesOpen(), nullptr, ComputerLevel::Casual, 1);
+    QVERIFY(!turn.followsTable());
     const HoldChoice hold = turn.hold(dice, 1, heldNow);
     QCOMPARE(hold.held, held);
     QCOMPARE(hold.scoreNow, scoreNow);
     QCOMPARE(turn.category(dice), category);
 }
 
-void TestComputerPlay::cardWithoutAdviceIsPlayedEasy()
+void TestComputerPlay::cardWithoutAdviceIsPlayedGreedily()
 {
     // The table was solved only for cards with at most three categories open.
     const PlayerRecord empty;
-    const ComputerTurn turn(empty, &*m_table);
-    QVERIFY(!turn.playsBest());
+    ComputerTurn turn(empty, &*m_table);
+    QVERIFY(!turn.followsTable());
     const Dice dice { 4, 2, 4, 1, 3 };
     QCOMPARE(turn.hold(dice, 1, {}).held, greedyHold(dice));
     QCOMPARE(turn.category(dice), greedyCategory(0, dice));
+}
+
+void TestComputerPlay::levelAveragesInItsBand_data()
+{
+    QTest::addColumn<ComputerLevel>("level");
+    QTest::addColumn<double>("lowest");
+    QTest::addColumn<double>("highest");
+
+    // A few hundred games put the average within about 2.5 points (one standard error) of
+    // the level's own: bands of 5 standard errors each side that do not overlap.
+    QTest::newRow("beginner") << ComputerLevel::Beginner << 168.0 << 192.0;
+    QTest::newRow("casual") << ComputerLevel::Casual << 193.0 << 212.0;
+    QTest::newRow("strong") << ComputerLevel::Strong << 218.0 << 242.0;
+    QTest::newRow("best") << ComputerLevel::Best << 234.0 << 258.0;
+}
+
+void TestComputerPlay::levelAveragesInItsBand()
+{
+    QFETCH(ComputerLevel, level);
+    QFETCH(double, lowest);
+    QFETCH(double, highest);
+
+    constexpr int Games = 250;
+    SeededDice dice(17);
+    double totals = 0.0;
+    double lost = 0.0;
+    for (int game = 0; game < Games; ++game) {
+        const std::vector<SeatOutcome> outcome
+            = playComputerGame(*m_wholeTable, { level }, [&dice](int, int) -> DiceSource & { return dice; });
+        QCOMPARE(outcome.size(), std::size_t(1));
+        totals += outcome.front().total;
+        lost += outcome.front().lost;
+        QVERIFY(outcome.front().lost >= 0.0);
+    }
+    const double average = totals / Games;
+    QVERIFY2(average >= lowest && average <= highest, qPrintable(QString::number(average)));
+    // What the decisions gave up is what the total falls short of best play, give or take
+    // the luck of the dice.
+    if (level == ComputerLevel::Best)
+        QCOMPARE(lost, 0.0);
+    else
+        QVERIFY2(std::abs(m_wholeTable->stateValue(0, 0) - lost / Games - average) < 12.0,
+            qPrintable(QString::number(lost / Games)));
+}
+
+void TestComputerPlay::madeHandsAreKept_data()
+{
+    QTest::addColumn<Scored>("card");
+    QTest::addColumn<Dice>("dice");
+    QTest::addColumn<int>("rollNumber");
+    QTest::addColumn<int>("category");
+
+    const Scored empty;
+    // Seven categories used, the bonus still within reach.
+    const Scored lateCard { { 0, 3 }, { 1, 6 }, { 2, 9 }, { 3, 12 }, { lowerCategory(Chance), 22 },
+        { lowerCategory(Pendaro), 0 }, { lowerCategory(FourOfAKind), 0 } };
+    const int large = lowerCategory(LargeStraight);
+    const int small = lowerCategory(SmallStraight);
+    const int fullHouse = lowerCategory(FullHouse);
+    QTest::newRow("large straight, first roll of the game") << empty << Dice { 3, 1, 5, 2, 4 } << 1 << large;
+    QTest::newRow("large straight, second roll, late") << lateCard << Dice { 6, 2, 3, 4, 5 } << 2 << large;
+    QTest::newRow("large straight, last roll") << empty << Dice { 2, 3, 4, 5, 6 } << 3 << large;
+    QTest::newRow("small straight, late")
+        << lateCard + Scored { { lowerCategory(LargeStraight), 40 } } << Dice { 1, 2, 3, 4, 6 } << 1 << small;
+    QTest::newRow("small straight, last roll") << empty << Dice { 4, 3, 6, 5, 3 } << 3 << small;
+    QTest::newRow("full house of low faces, first roll of the game")
+        << empty << Dice { 1, 2, 1, 2, 1 } << 1 << fullHouse;
+    QTest::newRow("full house, late") << lateCard << Dice { 4, 2, 4, 2, 4 } << 2 << fullHouse;
+    QTest::newRow("full house, last roll") << lateCard << Dice { 5, 3, 5, 3, 3 } << 3 << fullHouse;
+}
+
+void TestComputerPlay::madeHandsAreKept()
+{
+    QFETCH(Scored, card);
+    QFETCH(Dice, dice);
+    QFETCH(int, rollNumber);
+    QFETCH(int, category);
+
+    const PlayerRecord player = cardWith(card);
+    const TurnPlan plan = m_wholeTable->turnPlan(cardState(player));
+    // Best play scores the hand where it is made.
+    QCOMPARE(plan.bestCategory(dice).category, category);
+    if (rollNumber < RollsPerTurn)
+        QVERIFY(plan.bestHold(dice, rollNumber).scoreNow);
+
+    constexpr int Trials = 300;
+    for (const ComputerLevel level : ComputerLevels) {
+        int kept = 0;
+        for (int trial = 0; trial < Trials; ++trial) {
+            ComputerTurn turn(player, &*m_wholeTable, level, std::uint64_t(trial));
+            const bool scoredNow = rollNumber == RollsPerTurn || turn.hold(dice, rollNumber, {}).scoreNow;
+            kept += scoredNow && turn.category(dice) == category;
+        }
+        QVERIFY2(kept == Trials, qPrintable(computerLevelName(level) + QStringLiteral(": %1").arg(kept)));
+    }
+}
+
+void TestComputerPlay::choicesRepeatWithTheSameSeed_data()
+{
+    QTest::addColumn<ComputerLevel>("level");
+    QTest::addColumn<bool>("strays"); // whether it takes another choice than the best now and then
+
+    QTest::newRow("beginner") << ComputerLevel::Beginner << true;
+    QTest::newRow("casual") << ComputerLevel::Casual << true;
+    QTest::newRow("strong") << ComputerLevel::Strong << true;
+    QTest::newRow("best") << ComputerLevel::Best << false;
+}
+
+void TestComputerPlay::choicesRepeatWithTheSameSeed()
+{
+    QFETCH(ComputerLevel, level);
+    QFETCH(bool, strays);
+
+    // Many rolls of the first turn of a game, each asked of turns with the same seed.
+    const CardState empty;
+    ComputerTurn first(empty, &*m_wholeTable, level, 99);
+    ComputerTurn again(empty, &*m_wholeTable, level, 99);
+    ComputerTurn other(empty, &*m_wholeTable, level, 100);
+    SeededDice dice(5);
+    bool otherDiffers = false;
+    int notBest = 0;
+    for (int roll = 0; roll < 200; ++roll) {
+        Dice faces {};
+        for (int &face : faces)
+            face = dieFace(dice.next());
+        const HoldChoice choice = first.hold(faces, 1, {});
+        QCOMPARE(again.hold(faces, 1, {}).held, choice.held);
+        QCOMPARE(first.lastLoss(), again.lastLoss());
+        otherDiffers = otherDiffers || other.hold(faces, 1, {}).held != choice.held;
+        notBest += first.lastLoss() > 0.0;
+
+        QCOMPARE(first.category(faces), again.category(faces));
+        notBest += first.lastLoss() > 0.0;
+    }
+    QCOMPARE(otherDiffers, strays);
+    QCOMPARE(notBest > 0, strays);
+
+    // A whole game with the same dice plays the same.
+    const auto play = [&] {
+        SeededDice gameDice(23);
+        return playComputerGame(
+            *m_wholeTable, { level, level }, [&gameDice](int, int) -> DiceSource & { return gameDice; });
+    };
+    const std::vector<SeatOutcome> once = play();
+    const std::vector<SeatOutcome> twice = play();
+    for (std::size_t seat = 0; seat < once.size(); ++seat) {
+        QCOMPARE(once[seat].total, twice[seat].total);
+        QCOMPARE(once[seat].lost, twice[seat].lost);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestComputerPlay)

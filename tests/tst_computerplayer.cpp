@@ -282,7 +282,7 @@ void TestComputerPlayer::personAgainstTwoComputers()
     for (int roll = 0; roll < 211; ++roll)
         script.append({ face(engine), face(engine), face(engine), face(engine), face(engine) });
     m_game->script(script);
-    openGame({ false, 2, PlayOptions::ComputerLevel::Best }, ComputerPace::none());
+    openGame({ false, 2, { ComputerLevel::Best } }, ComputerPace::none());
     TurnWatcher watcher(*m_main);
 
     ProgramEndRecorder programEnd;
@@ -382,7 +382,7 @@ void TestComputerPlayer::rollWindowTakesOnlyTheFileMenu()
     // The computer waits far longer than the test takes, so what happens is the person's doing.
     ComputerPace slow;
     slow.look = std::chrono::hours(1);
-    openGame({ false, 1, PlayOptions::ComputerLevel::Easy }, slow);
+    openGame({ false, 1, { ComputerLevel::Beginner } }, slow);
 
     ProgramEndRecorder programEnd;
     GameEnd end;
@@ -459,7 +459,7 @@ void TestComputerPlayer::scoreCardIgnoresInput()
     // The computer stops before its category, or after it before "Continue".
     ComputerPace pace = ComputerPace::none();
     (chosen ? pace.carryOn : pace.category) = std::chrono::hours(1);
-    openGame({ false, 1, PlayOptions::ComputerLevel::Easy }, pace);
+    openGame({ false, 1, { ComputerLevel::Beginner } }, pace);
 
     ProgramEndRecorder programEnd;
     bool tried = false;
@@ -480,7 +480,7 @@ void TestComputerPlayer::scoreCardIgnoresInput()
     QVERIFY(!pilot.timedOut());
     QVERIFY(tried);
     QVERIFY(unchanged);
-    // Five fives, played easy: PENDARO's 50 is worth most.
+    // Five fives: PENDARO's 50 is worth far more than anything else, at every level.
     QCOMPARE(usedCategories(game().Players[2]), chosen ? categoryBit(lowerCategory(Pendaro)) : CategorySet(0));
 }
 

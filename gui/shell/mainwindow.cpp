@@ -31,7 +31,7 @@ MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GameP
     keepAppearance(this);
     m_ui->mdiArea->setBackground(QColor(ClassicColours::Workspace));
     if (m_options.computers > 0)
-        m_computerPlayer = new ComputerPlayer(*this, m_options.level);
+        m_computerPlayer = new ComputerPlayer(*this, m_options);
 }
 
 MainWindow::~MainWindow()

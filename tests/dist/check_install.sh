@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built program into a temporary folder, as a package would under /usr, and
 # checks what a desktop reads from it: the files and their places, the program on the PATH,
-# the desktop entry, the metadata, the icons, the manual page, and the start from the
-# desktop menu, which runs the game in its data folder.
+# the desktop entry, the metadata, the icons, the manual page, and the starts from the
+# desktop menu (the main entry and its actions), which run the game in its data folder.
 #
 # usage: check_install.sh <cmake> <build folder> <application id>
 set -euo pipefail
@@ -63,22 +63,35 @@ warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -
     "$usr/share/man/man6/kobrisk.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
 
-echo "start from the desktop menu"
-# The menu runs the Exec line from the user's home, finding the program on the PATH.
-exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-read -r -a command <<<"$exec_line"
+echo "desktop actions"
+# The computer and the coach from the menu: each action starts the game as the main entry does.
+[ "$(sed -n 's/^Actions=//p' "$desktop")" = "play-against-computer;play-with-coach;" ] \
+    || fail "the desktop entry has other actions"
+grep -qx "Exec=kobrisk --in-data-folder --computers 1 --level casual" "$desktop" \
+    || fail "Play against the Computer starts no casual computer"
+grep -qx "Exec=kobrisk --in-data-folder --coach" "$desktop" || fail "Play with the Coach starts no coach"
+
+# The menu runs an Exec line from the user's home, finding the program on the PATH; the game
+# must run in its data folder and leave nothing in the home folder.
 home="$work/home"
 data="$work/data"
 mkdir -p "$home"
-(cd "$home" && exec env HOME="$home" XDG_DATA_HOME="$data" QT_QPA_PLATFORM=offscreen PATH="$usr/games:$PATH" \
-    "${command[@]}" >"$work/game.log" 2>&1) &
-game=$!
-for _ in $(seq 300); do
-    [ "$(readlink "/proc/$game/cwd" 2>/dev/null)" = "$data/kobrisk" ] && break
-    kill -0 "$game" 2>/dev/null || fail "the game ended at once: $(cat "$work/game.log")"
-    sleep 0.1
-done
-[ "$(readlink "/proc/$game/cwd")" = "$data/kobrisk" ] || fail "the game does not run in $data/kobrisk"
-[ "$(stat -c %a "$data/kobrisk")" = 700 ] || fail "the data folder is not the user's alone"
-[ -z "$(ls -A "$home")" ] || fail "the game left files in the folder it was started from"
+sed -n 's/^Exec=//p' "$desktop" >"$work/exec-lines"
+while read -r -a command; do
+    echo "start from the desktop menu: ${command[*]}"
+    (cd "$home" && exec env HOME="$home" XDG_DATA_HOME="$data" XDG_CACHE_HOME="$work/cache" \
+        QT_QPA_PLATFORM=offscreen PATH="$usr/games:$PATH" "${command[@]}" >"$work/game.log" 2>&1) &
+    game=$!
+    for _ in $(seq 300); do
+        [ "$(readlink "/proc/$game/cwd" 2>/dev/null)" = "$data/kobrisk" ] && break
+        kill -0 "$game" 2>/dev/null || fail "the game ended at once: $(cat "$work/game.log")"
+        sleep 0.1
+    done
+    [ "$(readlink "/proc/$game/cwd")" = "$data/kobrisk" ] || fail "the game does not run in $data/kobrisk"
+    [ "$(stat -c %a "$data/kobrisk")" = 700 ] || fail "the data folder is not the user's alone"
+    [ -z "$(ls -A "$home")" ] || fail "the game left files in the folder it was started from"
+    kill "$game"
+    wait "$game" 2>/dev/null || true
+    game=
+done <"$work/exec-lines"
 echo "all checks passed"
