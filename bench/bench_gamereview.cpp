@@ -105,7 +105,7 @@ int main(int argc, char *argv[])
     for (quint64 seed = 1; seed <= Games; ++seed) {
         GameState state;
         GameRecord record;
-        playSeededGame(state, record, *table, seed, { Seat::Best, Seat::Easy, Seat::Person });
+        playSeededGame(state, record, *table, seed, { Seat::Best, Seat::Greedy, Seat::Person });
         for (int player = 1; player <= state.PlayerCount; ++player) {
             for (const RecordedTurn &turn : record.turns(player)) {
                 turns.push_back(turn);
@@ -136,8 +136,8 @@ int main(int argc, char *argv[])
     main.show();
     GameRecord record;
     playSeededGame(game(), record, *table, 2024,
-        { Seat::Person, Seat::Best, Seat::Easy, Seat::Person, Seat::Best, Seat::Easy, Seat::Person, Seat::Best,
-            Seat::Easy, Seat::Person });
+        { Seat::Person, Seat::Best, Seat::Greedy, Seat::Person, Seat::Best, Seat::Greedy, Seat::Person, Seat::Best,
+            Seat::Greedy, Seat::Person });
     openSummary(main, *table, record, true);
 
     double summaryAlone = 1e300;

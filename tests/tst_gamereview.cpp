@@ -72,17 +72,20 @@ void TestGameReview::wholeGamesAddUp_data()
     // How many cards earn the upper bonus: the rows cover cards with and without it.
     QTest::addColumn<int>("bonuses");
 
-    const Seats everyKind { Seat::Best, Seat::Easy, Seat::Person };
+    const Seats everyKind { Seat::Best, Seat::Greedy, Seat::Person };
     const std::array<int, 8> bonuses { 1, 1, 1, 0, 1, 0, 0, 1 };
     for (quint64 seed = 1; seed <= bonuses.size(); ++seed) {
-        QTest::addRow("seed %llu, best, easy and a person", seed)
+        QTest::addRow("seed %llu, best, greedy and a person", seed)
             << seed << everyKind << 13 << false << bonuses[seed - 1];
     }
     QTest::newRow("seed 9, a person alone") << quint64(9) << Seats { Seat::Person } << 13 << false << 0;
     QTest::newRow("seed 10, ten seats") << quint64(10)
-                                        << Seats { Seat::Person, Seat::Best, Seat::Easy, Seat::Person, Seat::Best,
-                                               Seat::Easy, Seat::Person, Seat::Best, Seat::Easy, Seat::Person }
+                                        << Seats { Seat::Person, Seat::Best, Seat::Greedy, Seat::Person, Seat::Best,
+                                               Seat::Greedy, Seat::Person, Seat::Best, Seat::Greedy, Seat::Person }
                                         << 13 << false << 1;
+    QTest::newRow("seed 13, every level and a person")
+        << quint64(13) << Seats { Seat::Beginner, Seat::Casual, Seat::Strong, Seat::Best, Seat::Person } << 13 << false
+        << 0;
     QTest::newRow("seed 11, New Game after 5 rounds") << quint64(11) << everyKind << 5 << true << 0;
     QTest::newRow("seed 12, New Game in the first turn") << quint64(12) << everyKind << 0 << true << 0;
 }

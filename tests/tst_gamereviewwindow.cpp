@@ -205,10 +205,10 @@ void TestGameReviewWindow::wholeGame_data()
     // The round whose first turn New Game ends the game in; 0 to play all thirteen.
     QTest::addColumn<int>("newGameIn");
 
-    QTest::newRow("coach, a person and a computer at its best") << true << int(PlayOptions::ComputerLevel::Best) << 0;
-    QTest::newRow("coach, a person and a computer playing easy") << true << int(PlayOptions::ComputerLevel::Easy) << 0;
-    QTest::newRow("coach, New Game in round 4") << true << int(PlayOptions::ComputerLevel::Best) << 4;
-    QTest::newRow("no coach") << false << int(PlayOptions::ComputerLevel::Best) << 0;
+    QTest::newRow("coach, a person and a computer at its best") << true << int(ComputerLevel::Best) << 0;
+    QTest::newRow("coach, a person and a computer playing as a beginner") << true << int(ComputerLevel::Beginner) << 0;
+    QTest::newRow("coach, New Game in round 4") << true << int(ComputerLevel::Best) << 4;
+    QTest::newRow("no coach") << false << int(ComputerLevel::Best) << 0;
 }
 
 void TestGameReviewWindow::wholeGame()
@@ -224,7 +224,7 @@ void TestGameReviewWindow::wholeGame()
         script.append({ face(engine), face(engine), face(engine), face(engine), face(engine) });
     m_game->script(script);
 
-    m_main = showTestMainWindow(m_game->dice(), { coach, 1, PlayOptions::ComputerLevel(level) });
+    m_main = showTestMainWindow(m_game->dice(), { coach, 1, { ComputerLevel(level) } });
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
     m_main->computerPlayer()->setPace(ComputerPace::none());
@@ -337,7 +337,7 @@ void TestGameReviewWindow::wholeGame()
     const GameReview seen = reviewGame(*table, m_seen, game());
     QVERIFY(seen.players[0].turns.size() > 0);
     QVERIFY2(reviewText.contains(playerLineText(seen.players[0]) + u'\n'), qPrintable(reviewText));
-    if (PlayOptions::ComputerLevel(level) == PlayOptions::ComputerLevel::Best)
+    if (ComputerLevel(level) == ComputerLevel::Best)
         QVERIFY2(reviewText.contains(QLatin1String(" - 0.0 lost to choices ")), qPrintable(reviewText));
 }
 

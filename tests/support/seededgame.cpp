@@ -1,5 +1,6 @@
 #include "seededgame.h"
 
+#include "core/categories.h"
 #include "core/computerplay.h"
 #include "core/dicesource.h"
 #include "core/numbertext.h"
@@ -10,27 +11,6 @@
 #include <random>
 
 namespace {
-
-// Dice from a seeded generator, the same numbers on every run.
-class SeededDice final : public DiceSource
-{
-public:
-    explicit SeededDice(quint64 seed)
-        : m_engine(seed)
-    {
-    }
-    void reseed() override { }
-    double next() override { return std::uniform_real_distribution<double>(0.0, 1.0)(m_engine); }
-
-private:
-    std::mt19937_64 m_engine;
-};
-
-Category cardCategory(int category)
-{
-    return isUpperCategory(category) ? Category { Section::Upper, category }
-                                     : Category { Section::Lower, category - UpperCategoryCount };
-}
 
 // Scores the dice in the category as the score card does, totals included.
 void scoreOnCard(PlayerRecord &player, int category, const Dice &dice)
@@ -48,6 +28,20 @@ void scoreOnCard(PlayerRecord &player, int category, const Dice &dice)
     for (int i = 0; i < LowerCategoryCount; ++i)
         lower[i] = NumberText(player.LowerScore[i]);
     player.Total = roundToInteger(cardTotals(upper, lower).grand);
+}
+
+ComputerLevel levelOf(Seat seat)
+{
+    switch (seat) {
+    case Seat::Beginner:
+        return ComputerLevel::Beginner;
+    case Seat::Casual:
+        return ComputerLevel::Casual;
+    case Seat::Strong:
+        return ComputerLevel::Strong;
+    default:
+        return ComputerLevel::Best;
+    }
 }
 
 } // namespace
@@ -77,7 +71,8 @@ void playSeededGame(GameState &state, GameRecord &record, const StrategyTable &t
     const auto playTurn = [&](int i, int round, bool score) {
         PlayerRecord &player = state.Players[i];
         const Seat seat = seats[i - 1];
-        const ComputerTurn computer(player, seat == Seat::Best ? &table : nullptr);
+        ComputerTurn computer(player, seat == Seat::Greedy || seat == Seat::Person ? nullptr : &table, levelOf(seat),
+            seed * 104729 + quint64(round * MaxPlayers + i));
         std::array<int, 6> held {};
         Dice faces = rollFreeDice(dice, held, {});
         record.startTurn(i, round, cardState(player), faces);

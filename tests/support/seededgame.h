@@ -8,10 +8,11 @@
 // Whole games played through the core as the windows play them, with dice from a seeded
 // generator, every turn recorded: for checking the game review and timing it.
 
-// How a seat plays: as the computer does at each of its levels, or as a person might,
-// with choices drawn at random (holding all five and rolling again, scoring early, any
-// open category).
-enum class Seat { Best, Easy, Person };
+// How a seat plays: as the computer does at each of its levels; greedily, as the computer
+// does without the table of best play (the most common face held, the highest score taken);
+// or as a person might, with choices drawn at random (holding all five and rolling again,
+// scoring early, any open category).
+enum class Seat { Best, Strong, Casual, Beginner, Greedy, Person };
 
 // A card with every category used but the open ones (by category number), each scored 0.
 PlayerRecord cardOpenAt(const QList<int> &open);
