@@ -13,8 +13,9 @@ cmake_minimum_required(VERSION 3.21)
 
 # Headers core/ makes at build time, included by their bare names.
 set(core_generated_headers "version.h")
-# System headers the core may use beside the C++ standard library.
-set(core_system_headers "sys/stat.h")
+# System headers the core may use beside the C++ standard library: the POSIX calls of the
+# files it keeps (syncing, flock on the high score file, link owners), which Qt does not offer.
+set(core_system_headers "sys/stat.h" "sys/types.h" "sys/file.h" "fcntl.h" "unistd.h" "pwd.h")
 # The windows library's headers the program may include: the main window, the program's
 # appearance, and how a game is played as the command line asks.
 set(app_gui_headers "gui/common/appearance.h" "gui/shell/mainwindow.h" "gui/playoptions.h")
