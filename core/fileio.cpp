@@ -138,7 +138,7 @@ QString nameOf(const QString &path)
     return path.sliced(path.lastIndexOf(u'/') + 1);
 }
 
-NewFile::NewFile(const QString &folder, const QString &name, int mode, gid_t group)
+NewFile::NewFile(const QString &folder, const QString &name, int mode)
     : m_folder(folder)
     , m_name(name)
 {
@@ -159,10 +159,6 @@ NewFile::NewFile(const QString &folder, const QString &name, int mode, gid_t gro
     }
     if (mode >= 0)
         ::fchmod(m_fd, mode_t(mode) & 0777);
-    // A shared file keeps its group, so its players can go on writing it.
-    struct stat info;
-    if (group != gid_t(-1) && ::fstat(m_fd, &info) == 0 && info.st_gid != group)
-        (void)::fchown(m_fd, uid_t(-1), group);
 }
 
 NewFile::~NewFile()

@@ -4,8 +4,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <sys/types.h>
-
 // How the program's own files reach the disk (the high score file, its copies, the best-play
 // cache). Every write is checked to its last byte and synced before it counts: a full disk
 // or a failing one is found where it happens, never left for a later reader to discover.
@@ -53,9 +51,8 @@ class NewFile
 {
 public:
     // Makes the temporary file in folder, beside name. With a mode (permission bits), the
-    // file gets it, and the group given when the player may give it that group; otherwise
-    // it gets the usual permissions of a new file.
-    NewFile(const QString &folder, const QString &name, int mode = -1, gid_t group = gid_t(-1));
+    // file gets it; otherwise it gets the usual permissions of a new file.
+    NewFile(const QString &folder, const QString &name, int mode = -1);
     ~NewFile();
 
     NewFile(const NewFile &) = delete;

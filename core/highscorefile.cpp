@@ -70,7 +70,6 @@ FileState stateOf(const struct stat &info)
         qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
         qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec };
     state.mode = info.st_mode & 07777;
-    state.group = info.st_gid;
     return state;
 }
 
@@ -397,7 +396,7 @@ HighScoreTable readHighScoreFile(const HighScoreLocation &location)
 WriteResult replaceHighScoreFile(const HighScoreLocation &location, const HighScoreTable &table, const FileState &old)
 {
     const bool exists = old.kind == FileKind::Regular;
-    NewFile file(location.folder(), location.name(), exists ? int(old.mode) : -1, exists ? old.group : gid_t(-1));
+    NewFile file(location.folder(), location.name(), exists ? int(old.mode) : -1);
     if (!file.isOpen()) {
         return { leftUnchanged(file.error(),
                      QStringLiteral("No new file could be made in the folder %1; the high score file is unchanged.")
@@ -436,7 +435,7 @@ BackupResult backUpHighScoreFile(const HighScoreLocation &location, const OpenHi
     }
 
     const FileState state = file.state();
-    NewFile backup(location.folder(), nameOf(base), int(state.mode), state.group);
+    NewFile backup(location.folder(), nameOf(base), int(state.mode));
     if (!backup.isOpen() || !backup.write(bytes))
         return { {}, diskProblem(backup.error()) };
     // Another copy that could take no lock may be making a backup at the same time.

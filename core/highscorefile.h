@@ -49,7 +49,6 @@ struct FileState
     // Why the file could not be looked at, when its kind is Unknown.
     int error = 0;
     mode_t mode = 0;
-    gid_t group = gid_t(-1);
 };
 
 FileState inspectFile(const QString &path);
@@ -112,7 +111,7 @@ struct WriteResult
 };
 
 // Replaces the file by a new one holding the table, in one step, once every byte of it is
-// on the disk. The new file keeps the old one's permissions and group. On any failure the
+// on the disk. The new file keeps the old one's permissions. On any failure the
 // old file stays as it was.
 WriteResult replaceHighScoreFile(const HighScoreLocation &location, const HighScoreTable &table, const FileState &old);
 

@@ -382,14 +382,21 @@ void TestHighScores::recordGame()
     QFETCH(QByteArray, after);
     QFETCH(QByteArray, kept);
 
-    if (!before.isNull())
+    if (!before.isNull()) {
         writeBytes(HighScoreFileName, before);
+        QCOMPARE(chmod(QFile::encodeName(HighScoreFileName).constData(), 0640), 0);
+    }
     LoadHighScores();
     setPlayers(names, totals);
     Prompts prompts;
     QVERIFY(RecordGameHighScore(prompts));
 
     QCOMPARE(fileBytes(HighScoreFileName), after);
+    // The new file keeps the old one's permissions.
+    struct stat info;
+    QCOMPARE(stat(QFile::encodeName(HighScoreFileName).constData(), &info), 0);
+    if (!before.isNull())
+        QCOMPARE(info.st_mode & 0777, mode_t(0640));
     QCOMPARE(prompts.reasons(), QStringList {});
     QVERIFY(!QFile::exists(HighScoreLockFileName));
     if (kept.isNull()) {
