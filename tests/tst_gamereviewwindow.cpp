@@ -257,12 +257,16 @@ void TestGameReviewWindow::wholeGame()
             }
             if (name == QLatin1String("summary")) {
                 summaryLines = listLines(window);
-                review = openReview();
-                QCOMPARE(bool(review), coach);
-                if (!review) {
+                if (!coach) {
+                    // Give a review the time it would take to open.
+                    QTest::qWait(100);
+                    QVERIFY(!openReview());
                     clickButton(window, QStringLiteral("Command1"));
                     return;
                 }
+                // The review opens once the summary has painted.
+                QTRY_VERIFY(openReview());
+                review = openReview();
                 reviewText = review->text();
                 // Beside the summary and clear of it and of the coach, within the screen.
                 const QRect place = review->frameGeometry();
@@ -457,8 +461,8 @@ void TestGameReviewWindow::reviewWaitsForTheTable()
     SummaryWindow summary(m_main.get());
     emit m_main->events().summaryOpening(&summary);
     summary.show();
+    QTRY_VERIFY(openReview());
     GameReviewWindow *review = openReview();
-    QVERIFY(review);
     auto *save = review->findChild<QAbstractButton *>(QStringLiteral("save"));
     QCOMPARE(review->findChild<QLabel *>(QStringLiteral("saved"))->text(), QStringLiteral("Working out best play"));
     QVERIFY(!save->isEnabled());
