@@ -2,8 +2,9 @@
 // and then reads each choice's cost and each roll's luck from it, over whole seeded games;
 // the figures are per turn for the plan and per choice (with its roll's luck) for the rest.
 // In the windows: the review opening with the summary at the end of a game of ten players,
-// as the coach opens it, from the summary's first paint to the review's, against a frame
-// of 16 ms. Run by hand; prints the times and exits with 1 when a goal is missed.
+// as the coach opens it (once the summary has painted), from the summary's first paint to
+// the review's, against a frame of 16 ms, and the summary's own opening with and without it. Run by hand; prints the
+// times and exits with 1 when a goal is missed.
 
 #include "besttime.h"
 #include "core/gamereview.h"
@@ -66,7 +67,8 @@ struct Opening
 
 // Shows the summary, with the review as the coach opens it when asked, and waits for both
 // to paint. Times in milliseconds from the start of the opening.
-Opening openSummary(MainWindow &main, const StrategyTable &table, const GameRecord &record, bool withReview)
+Opening openSummary(MainWindow &main, const StrategyTable &table, const GameRecord &record,
+    const MeasuredTurns &measured, bool withReview)
 {
     QElapsedTimer clock;
     clock.start();
@@ -75,8 +77,8 @@ Opening openSummary(MainWindow &main, const StrategyTable &table, const GameReco
     summary.installEventFilter(&summaryPaint);
     PaintWatch reviewPaint(clock);
     if (withReview) {
-        GameReviewWindow *review = GameReviewWindow::openBeside(summary);
-        review->setReview(reviewGame(table, record, game()));
+        GameReviewWindow *review = GameReviewWindow::openBeside(
+            summary, [&](GameReviewWindow &window) { window.setReview(reviewGame(table, record, game(), measured)); });
         review->findChild<ReviewChart *>()->installEventFilter(&reviewPaint);
     }
     summary.show();
@@ -138,18 +140,23 @@ int main(int argc, char *argv[])
     playSeededGame(game(), record, *table, 2024,
         { Seat::Person, Seat::Best, Seat::Greedy, Seat::Person, Seat::Best, Seat::Greedy, Seat::Person, Seat::Best,
             Seat::Greedy, Seat::Person });
-    openSummary(main, *table, record, true);
+    // The coach measures each turn as it ends; the review only gathers them.
+    MeasuredTurns measured(game().PlayerCount + 1);
+    for (int player = 1; player <= game().PlayerCount; ++player) {
+        for (const RecordedTurn &turn : record.turns(player))
+            measured[player].push_back(reviewTurn(*table, turn));
+    }
+    openSummary(main, *table, record, measured, true);
 
     double summaryAlone = 1e300;
     Opening best { 1e300, 1e300 };
     for (int run = 0; run < WindowRuns; ++run) {
-        summaryAlone = std::min(summaryAlone, openSummary(main, *table, record, false).summary);
-        const Opening opening = openSummary(main, *table, record, true);
-        if (std::max(opening.review, opening.summary) < std::max(best.review, best.summary))
+        summaryAlone = std::min(summaryAlone, openSummary(main, *table, record, measured, false).summary);
+        const Opening opening = openSummary(main, *table, record, measured, true);
+        if (opening.review < best.review)
             best = opening;
     }
-    // The review shows as the summary shows, so it may paint first.
-    const double reviewAfterSummary = std::max(0.0, best.review - best.summary);
+    const double reviewAfterSummary = best.review - best.summary;
     std::printf("summary alone painted after %.1f ms; with the review: summary %.1f ms, review %.1f ms\n", summaryAlone,
         best.summary, best.review);
     const double delay = std::max(0.0, best.summary - summaryAlone);

@@ -263,21 +263,24 @@ int GameReview::playerWhoLostMost() const
     return most;
 }
 
-GameReview reviewGame(const StrategyTable &table, const GameRecord &record, const GameState &state)
+GameReview reviewGame(
+    const StrategyTable &table, const GameRecord &record, const GameState &state, const MeasuredTurns &measured)
 {
     GameReview review;
     review.bestStart = table.expectedFinalTotal(CardState {});
     for (int i = 1; i <= state.PlayerCount && i <= MaxPlayers; ++i) {
         const PlayerRecord &player = state.Players[i];
         const CardState card = cardState(player);
-        PlayerReview &measured = review.players.emplace_back();
-        measured.name = player.Name;
-        measured.total = player.Total;
-        measured.cardFull = card.used == AllCategories;
-        measured.bestStart = review.bestStart;
-        measured.expectedTotal = table.expectedFinalTotal(card);
-        for (const RecordedTurn &turn : record.turns(i))
-            measured.turns.push_back(reviewTurn(table, turn));
+        PlayerReview &reviewed = review.players.emplace_back();
+        reviewed.name = player.Name;
+        reviewed.total = player.Total;
+        reviewed.cardFull = card.used == AllCategories;
+        reviewed.bestStart = review.bestStart;
+        reviewed.expectedTotal = table.expectedFinalTotal(card);
+        const std::vector<RecordedTurn> &turns = record.turns(i);
+        const std::size_t known = std::size_t(i) < measured.size() ? measured[i].size() : 0;
+        for (std::size_t k = 0; k < turns.size(); ++k)
+            reviewed.turns.push_back(k < known ? measured[i][k] : reviewTurn(table, turns[k]));
     }
     return review;
 }

@@ -157,5 +157,10 @@ struct GameReview
     int playerWhoLostMost() const;
 };
 
-// Measures every player of the game with the record of their turns.
-GameReview reviewGame(const StrategyTable &table, const GameRecord &record, const GameState &state);
+// Turns measured already, by player (numbered from 1), each player's in the order played.
+using MeasuredTurns = std::vector<std::vector<TurnReview>>;
+
+// Measures every player of the game with the record of their turns. Turns measured as the
+// game went on are taken as they are; the others are measured here.
+GameReview reviewGame(
+    const StrategyTable &table, const GameRecord &record, const GameState &state, const MeasuredTurns &measured = {});

@@ -373,6 +373,17 @@ void TestGameReview::reviewOfAGame()
     for (int k = 0; k < 3; ++k)
         QCOMPARE(lines[8 + k], decisionText(costliest[k]));
 
+    // Turns measured as the game went on are taken as they are, the rest measured anew.
+    MeasuredTurns measured(3);
+    for (int i = 1; i <= 2; ++i) {
+        for (int k = 0; k < 5; ++k)
+            measured[i].push_back(reviewTurn(*m_table, record.turns(i)[k]));
+    }
+    QCOMPARE(reviewText(reviewGame(*m_table, record, state, measured)), lines);
+    measured[2][0].rollLuck.front() += 1.0;
+    QVERIFY(
+        qAbs(reviewGame(*m_table, record, state, measured).players[1].luck() - review.players[1].luck() - 1.0) < Exact);
+
     QCOMPARE(lines[12], QStringLiteral("Expected final total after each turn:"));
     QCOMPARE(lines.size(), 13 + 14);
     const QString start = pointsText(review.bestStart);

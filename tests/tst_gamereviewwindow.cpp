@@ -9,6 +9,8 @@
 #include "gui/common/bestplay.h"
 #include "gui/common/freeplace.h"
 #include "gui/computerplayer.h"
+#include "gui/gameevents.h"
+#include "gui/results/summarywindow.h"
 #include "gui/results/scorelistwindow.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/playerlog.h"
@@ -16,6 +18,7 @@
 #include "findwindows.h"
 #include "modalpilot.h"
 #include "samplegame.h"
+#include "smallsolver.h"
 #include "testgame.h"
 #include "testmainwindow.h"
 #include "textfit.h"
@@ -123,6 +126,7 @@ private slots:
     void namesShownAsTyped_data();
     void namesShownAsTyped();
     void coachHasRoomForTheLastTurn();
+    void reviewWaitsForTheTable();
     void savesTheReview();
     void failureToSaveIsTold_data();
     void failureToSaveIsTold();
@@ -253,12 +257,16 @@ void TestGameReviewWindow::wholeGame()
             }
             if (name == QLatin1String("summary")) {
                 summaryLines = listLines(window);
-                review = openReview();
-                QCOMPARE(bool(review), coach);
-                if (!review) {
+                if (!coach) {
+                    // Give a review the time it would take to open.
+                    QTest::qWait(100);
+                    QVERIFY(!openReview());
                     clickButton(window, QStringLiteral("Command1"));
                     return;
                 }
+                // The review opens once the summary has painted.
+                QTRY_VERIFY(openReview());
+                review = openReview();
                 reviewText = review->text();
                 // Beside the summary and clear of it and of the coach, within the screen.
                 const QRect place = review->frameGeometry();
@@ -434,6 +442,37 @@ void TestGameReviewWindow::coachHasRoomForTheLastTurn()
     line->setText(lastTurnText(turn, name));
     QVERIFY(line->text().endsWith(QLatin1String("points below Large Straight (40); holding cost 88.8 more")));
     QVERIFY2(labelTextRoom(line).contains(labelTextExtent(line)), qPrintable(line->text()));
+}
+
+// A game ended before best play is worked out: the review opens with the summary all the
+// same, says so, and shows the game once the table is there.
+void TestGameReviewWindow::reviewWaitsForTheTable()
+{
+    m_main = showTestMainWindow(m_game->dice());
+    QTemporaryDir emptyCache;
+    m_main->setBestPlay(std::make_unique<BestPlay>(
+        std::make_unique<StrategyStore>(emptyCache.path(), smallSolver(0, std::chrono::milliseconds(300)))));
+    CoachWindow::open(*m_main);
+    GameState &state = game();
+    state.PlayerCount = 1;
+    state.Players[1].Name = QStringLiteral("Ann");
+    QVERIFY(!m_main->bestPlay().table());
+
+    SummaryWindow summary(m_main.get());
+    emit m_main->events().summaryOpening(&summary);
+    summary.show();
+    QTRY_VERIFY(openReview());
+    GameReviewWindow *review = openReview();
+    auto *save = review->findChild<QAbstractButton *>(QStringLiteral("save"));
+    QCOMPARE(review->findChild<QLabel *>(QStringLiteral("saved"))->text(), QStringLiteral("Working out best play"));
+    QVERIFY(!save->isEnabled());
+    QVERIFY(review->text().isEmpty());
+
+    QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 60000);
+    QVERIFY(m_main->bestPlay().table());
+    QVERIFY(review->text().contains(QLatin1String("Ann: expected final total ")));
+    summary.done(0);
+    QTRY_VERIFY(!openReview());
 }
 
 // "Save Review" writes the review as UTF-8 text into the game's folder, named by the date

@@ -18,7 +18,6 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +150,10 @@ CoachWindow::CoachWindow(MainWindow &main)
     connect(&events, &GameEvents::gameEnded, this, [this] { enterPhase(Phase::Waiting); });
     connect(&events, &GameEvents::summaryOpening, this, &CoachWindow::openReview);
     connect(m_recorder, &GameRecorder::turnRecorded, this, &CoachWindow::showLastTurn);
-    connect(m_recorder, &GameRecorder::gameStarted, this, [this] { showText(m_lastTurn, QString()); });
+    connect(m_recorder, &GameRecorder::gameStarted, this, [this] {
+        m_measured.clear();
+        showText(m_lastTurn, QString());
+    });
 
     showSolving(0.0);
     refresh();
@@ -344,6 +346,11 @@ void CoachWindow::showLastTurn(int player)
         return;
     }
     const TurnReview turn = reviewTurn(*table, turns.back());
+    // Kept for the review at the game's end, which then has nothing left to measure.
+    if (m_measured.size() <= std::size_t(player))
+        m_measured.resize(player + 1);
+    if (m_measured[player].size() + 1 == turns.size())
+        m_measured[player].push_back(turn);
     const QString name = game().PlayerCount > 1 ? oneLine(game().Players[player].Name) : QString();
     const QString shownName = m_lastTurn->fontMetrics().elidedText(name, Qt::ElideRight, LastTurnNameWidth);
     showText(m_lastTurn, lastTurnText(turn, shownName), lastTurnText(turn, name));
@@ -353,16 +360,16 @@ void CoachWindow::showLastTurn(int player)
 // there (it nearly always is by the end of a game).
 void CoachWindow::openReview(QDialog *summary)
 {
-    QPointer<GameReviewWindow> review = GameReviewWindow::openBeside(*summary);
-    const auto fill = [this, review] {
-        const std::shared_ptr<const StrategyTable> table = m_main.bestPlay().table();
-        if (review && table)
-            review->setReview(reviewGame(*table, m_recorder->record(), game()));
-    };
-    if (m_main.bestPlay().table())
-        fill();
-    else
-        connect(&m_main.bestPlay(), &BestPlay::ready, review, fill, Qt::SingleShotConnection);
+    GameReviewWindow::openBeside(*summary, [this](GameReviewWindow &review) {
+        const auto fill = [this, &review] {
+            if (const std::shared_ptr<const StrategyTable> table = m_main.bestPlay().table())
+                review.setReview(reviewGame(*table, m_recorder->record(), game(), m_measured));
+        };
+        if (m_main.bestPlay().table())
+            fill();
+        else
+            connect(&m_main.bestPlay(), &BestPlay::ready, &review, fill, Qt::SingleShotConnection);
+    });
 }
 
 // The line on the last turn takes the rows below the choices of a roll, across every

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/gamereview.h"
 #include "core/rolling.h"
 #include "core/strategy.h"
 #include "gui/common/dieimage.h"
@@ -82,6 +83,7 @@ private:
     DiceFaces m_dice {};
     // Best play for the current player's turn; invalid until the table is there.
     TurnPlan m_plan;
-    // The game's turns as they are played.
+    // The game's turns as they are played, and as they were measured after each.
     GameRecorder *m_recorder;
+    MeasuredTurns m_measured;
 };

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
@@ -46,14 +47,16 @@ QRect onScreenWithFrame(const QWidget *window)
     return window->geometry().marginsAdded(frameOf(window));
 }
 
-// Shows the review as the summary shows.
-class ShowFollower : public QObject
+// Opens the review once the summary has painted, so the summary shows as soon as it
+// would without it.
+class SummaryFollower : public QObject
 {
 public:
-    ShowFollower(QWidget *summary, GameReviewWindow *review)
+    SummaryFollower(QWidget *summary, GameReviewWindow *review, std::function<void(GameReviewWindow &)> prepare)
         : QObject(review)
         , m_summary(summary)
         , m_review(review)
+        , m_prepare(std::move(prepare))
     {
         summary->installEventFilter(this);
     }
@@ -61,17 +64,32 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_summary && event->type() == QEvent::Show) {
+        if (watched == m_summary && event->type() == QEvent::Paint) {
             m_summary->removeEventFilter(this);
-            m_review->placeBeside(m_summary);
-            m_review->show();
+            QTimer::singleShot(0, m_review, [this] { open(); });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void open()
+    {
+        if (!m_summary->isVisible())
+            return;
+        if (m_prepare)
+            m_prepare(*m_review);
+        m_review->placeBeside(m_summary);
+        // The summary keeps the keyboard, also where the desktop gives a new window the
+        // focus whatever it asks.
+        const bool summaryActive = m_summary->isActiveWindow();
+        m_review->show();
+        if (summaryActive)
+            m_summary->activateWindow();
+    }
+
     QWidget *m_summary;
     GameReviewWindow *m_review;
+    std::function<void(GameReviewWindow &)> m_prepare;
 };
 
 QLabel *plainLabel(QWidget *parent, const QString &objectName)
@@ -104,17 +122,12 @@ GameReviewWindow::GameReviewWindow(QWidget *parent)
 
 GameReviewWindow::~GameReviewWindow() = default;
 
-GameReviewWindow *GameReviewWindow::openBeside(QDialog &summary)
+GameReviewWindow *GameReviewWindow::openBeside(QDialog &summary, std::function<void(GameReviewWindow &)> prepare)
 {
     auto *review = new GameReviewWindow(&summary);
     review->setAttribute(Qt::WA_DeleteOnClose);
     connect(&summary, &QDialog::finished, review, &QWidget::close);
-    if (summary.isVisible()) {
-        review->placeBeside(&summary);
-        review->show();
-    } else {
-        new ShowFollower(&summary, review);
-    }
+    new SummaryFollower(&summary, review, std::move(prepare));
     return review;
 }
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,9 +31,9 @@ public:
     ~GameReviewWindow() override;
 
     // Opens a review window owned by the summary, which the summary's modality leaves free:
-    // it shows as the summary shows, beside it and clear of every window of the game, and
-    // closes when the summary closes.
-    static GameReviewWindow *openBeside(QDialog &summary);
+    // once the summary has painted, prepare gives the window its review, and it shows beside
+    // the summary, clear of every window of the game. It closes when the summary closes.
+    static GameReviewWindow *openBeside(QDialog &summary, std::function<void(GameReviewWindow &)> prepare = {});
 
     void setReview(const GameReview &review);
 
