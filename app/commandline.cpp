@@ -77,8 +77,7 @@ CommandLine::CommandLine()
           QStringLiteral("How well the computer players play: one level for all of them, or a comma list of one "
                          "level for each in seating order (casual,best). beginner averages about 180 points a game, "
                          "casual (the default) about 200, strong about 230, and best about 246, the most any way of "
-                         "play averages; with other players in the game best plays its last turns to win rather "
-                         "than to score high. The levels below best now and then take a choice a little worse "
+                         "play averages. The levels below best now and then take a choice a little worse "
                          "than the best, more often the lower the level. easy is another name for beginner. Best "
                          "play is worked out once per machine, in a few seconds, and kept in the cache folder."),
           QStringLiteral("level"))
