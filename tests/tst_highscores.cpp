@@ -4,6 +4,7 @@
 #include "core/highscorefile.h"
 #include "core/numbertext.h"
 
+#include "childprocess.h"
 #include "faultydisk.h"
 
 #include <QDateTime>
@@ -141,37 +142,10 @@ int inChild(const std::function<bool()> &body)
 // The ordinary user the tests become when they run as root.
 constexpr uid_t OrdinaryUser = 65534;
 
-// Runs body in a child process and returns what it returned; "child failed" when the child
-// did not end by itself. As an ordinary user, the child first becomes one when the tests
-// run as root, so that file permissions apply to it.
-QByteArray inChildProcess(bool ordinaryUser, const std::function<QByteArray()> &body)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return "no pipe";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(channel[0]);
-        if (ordinaryUser && geteuid() == 0 && (setgid(OrdinaryUser) != 0 || setuid(OrdinaryUser) != 0))
-            _exit(2);
-        const QByteArray result = body();
-        _exit(write(channel[1], result.constData(), size_t(result.size())) == result.size() ? 0 : 3);
-    }
-    close(channel[1]);
-    QByteArray result;
-    char buffer[4096];
-    ssize_t length = 0;
-    while ((length = read(channel[0], buffer, sizeof buffer)) > 0)
-        result.append(buffer, length);
-    close(channel[0]);
-    int status = -1;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : QByteArray("child failed");
-}
-
+// Runs body in a child process that is the ordinary user when the tests run as root.
 QByteArray asOrdinaryUser(const std::function<QByteArray()> &body)
 {
-    return inChildProcess(true, body);
+    return inChildProcess(body, true);
 }
 
 // Records a game; what was said: whether it was saved, and the reasons given.
@@ -987,7 +961,7 @@ void TestHighScores::realFullDisk()
 
     const QString disk = m_dir->filePath(QStringLiteral("disk"));
     QVERIFY(QDir().mkdir(disk));
-    const QByteArray said = inChildProcess(false, [&]() -> QByteArray {
+    const QByteArray said = inChildProcess([&]() -> QByteArray {
         // A mount of this process's own, gone with it.
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return "no mount";
