@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -144,6 +145,9 @@ int playSolitaire(MainWindow &main)
 int levelsThroughWindows(int games)
 {
     QTemporaryDir tableFolder;
+    // The turns go through the game's windows, which keep the game in progress: in a
+    // folder of the benchmark's own, never the user's.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(tableFolder.filePath(QStringLiteral("state"))));
     StrategyStore store(tableFolder.path());
     const double expected = store.table()->stateValue(0, 0);
     std::printf("E* (expected final total of best play from an empty card): %.3f\n", expected);

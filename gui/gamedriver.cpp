@@ -3,9 +3,11 @@
 #include "core/gamestate.h"
 #include "core/highscores.h"
 #include "core/programend.h"
-#include "gui/common/appearance.h"
+#include "core/unfinishedgame.h"
 #include "gui/common/modal.h"
+#include "gui/common/questionbox.h"
 #include "gui/gameevents.h"
+#include "gui/gamekeeper.h"
 #include "gui/results/highscoresaveprompts.h"
 #include "gui/results/summarywindow.h"
 #include "gui/shell/mainwindow.h"
@@ -14,40 +16,12 @@
 #include "gui/turn/rollwindow.h"
 #include "gui/turn/scorecard.h"
 
-#include <QCloseEvent>
-#include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
 
-namespace {
-
-// "Play Another Game?" must be answered: neither Escape nor the window's frame closes it
-// (a message box would otherwise take either as No).
-class PlayAgainBox : public QMessageBox
-{
-public:
-    explicit PlayAgainBox(QWidget *parent)
-        : QMessageBox(QMessageBox::NoIcon, QStringLiteral("Game Over"), QStringLiteral("Play Another Game?"),
-            QMessageBox::Yes | QMessageBox::No, parent)
-    {
-        setObjectName(QStringLiteral("playAgain"));
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-        setDefaultButton(QMessageBox::Yes);
-        keepAppearance(this);
-        ignoreEscape(this);
-    }
-
-    bool answeredYes() const { return standardButton(clickedButton()) == QMessageBox::Yes; }
-
-protected:
-    void closeEvent(QCloseEvent *event) override { event->ignore(); }
-};
-
-} // namespace
-
 // Rolling, then scoring with the dice shown beside the card when the rolling asked for
 // it. The current-roll window belongs to the turn and closes with it.
-bool playTurn(MainWindow &main)
+bool playTurn(MainWindow &main, const std::optional<KeptRoll> &kept)
 {
     GameState &state = game();
     QPointer<CurrentRoll> currentRoll;
@@ -57,7 +31,7 @@ bool playTurn(MainWindow &main)
         emit main.events().turnEnded();
     });
     {
-        RollWindow roll(main.dice(), main.pace(), &main);
+        RollWindow roll(main.dice(), main.pace(), &main, kept);
         emit main.events().rolling(&roll);
         if (!runModal(roll))
             return false;
@@ -73,22 +47,37 @@ bool playTurn(MainWindow &main)
     return runModal(card);
 }
 
-void PlayGame(MainWindow &main)
+void PlayGame(MainWindow &main, const std::optional<UnfinishedGame> &kept)
 {
     GameState &state = game();
 
+    int firstPlayer = 1;
+    std::optional<KeptRoll> keptRoll;
     state.RoundNumber = 0;
+    if (kept) {
+        kept->toGameState(state);
+        state.RoundNumber = kept->round - 1;
+        firstPlayer = kept->currentPlayer;
+        if (!kept->turnScored())
+            keptRoll = KeptRoll { kept->dice, kept->held, kept->rollNumber };
+        else if (++firstPlayer > state.PlayerCount) {
+            firstPlayer = 1;
+            ++state.RoundNumber;
+        }
+    }
     LoadHighScores();
     bool playing = true;
-    do {
+    while (playing && state.RoundNumber < RoundsPerGame) {
         ++state.RoundNumber;
-        for (int i = 1; i <= state.PlayerCount && playing; ++i) {
+        for (int i = firstPlayer; i <= state.PlayerCount && playing; ++i) {
             state.Potential = {};
             state.CurrentPlayer = i;
             state.RollNumber = 1;
-            playing = playTurn(main);
+            playing = playTurn(main, keptRoll);
+            keptRoll.reset();
         }
-    } while (playing && state.RoundNumber < RoundsPerGame);
+        firstPlayer = 1;
+    }
     if (programEnding())
         return;
     emit main.events().gameEnded();
@@ -97,6 +86,8 @@ void PlayGame(MainWindow &main)
         HighScoreSavePrompts prompts(&main);
         RecordGameHighScore(prompts);
     }
+    // The game has ended with its high score: it cannot come back.
+    main.keeper().discard();
     if (programEnding())
         return;
     SummaryWindow summary(&main);
@@ -104,7 +95,8 @@ void PlayGame(MainWindow &main)
     if (!runModal(summary))
         return;
 
-    PlayAgainBox question(&main);
+    QuestionBox question(QStringLiteral("Game Over"), QStringLiteral("Play Another Game?"),
+        QStringLiteral("playAgain"), &main);
     if (!runModal(question))
         return;
     if (question.answeredYes())

@@ -3,19 +3,27 @@
 
 #include "core/dicesource.h"
 #include "core/highscores.h"
+#include "core/unfinishedgame.h"
 #include "gui/coach/coachwindow.h"
 #include "gui/common/bestplay.h"
 #include "gui/common/appearance.h"
 #include "gui/common/modal.h"
+#include "gui/common/questionbox.h"
 #include "gui/computerplayer.h"
+#include "gui/gamedriver.h"
 #include "gui/gameevents.h"
+#include "gui/gamekeeper.h"
 #include "gui/shell/introwindow.h"
 #include "gui/shell/playerlog.h"
 #include "resources/classiccolours.h"
 
+#include <QCloseEvent>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GamePace &pace, QWidget *parent)
     : QMainWindow(parent)
@@ -25,7 +33,10 @@ MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GameP
     , m_events(new GameEvents(this))
     , m_options(options)
     , m_pace(pace)
+    , m_store(std::make_unique<UnfinishedGameStore>())
+    , m_keeper(new GameKeeper(*m_store, *m_events, this, this))
 {
+    m_keeper->setOptions(m_options);
     m_ui->setupUi(this);
     // The child windows inside take their font and colours from here.
     keepAppearance(this);
@@ -93,7 +104,72 @@ void MainWindow::start()
     showMaximizedOnScreen();
     if (m_options.coach)
         CoachWindow::open(*this);
-    openPlayerLog(*this);
+    if (!offerUnfinishedGame())
+        openPlayerLog(*this);
+}
+
+bool MainWindow::offerUnfinishedGame()
+{
+    QStringList levels;
+    for (const ComputerLevel level : ComputerLevels)
+        levels.append(computerLevelName(level));
+    const InterruptedGame found = m_store->find(levels);
+    if (!found.notice.isEmpty()) {
+        QMessageBox notice(QMessageBox::Warning, QStringLiteral("Unfinished Game"), found.notice, QMessageBox::Ok, this);
+        notice.setObjectName(QStringLiteral("unfinishedGameNotice"));
+        notice.setTextFormat(Qt::PlainText);
+        keepAppearance(&notice);
+        if (!runModal(notice))
+            return true;
+    }
+    if (!found.game)
+        return false;
+
+    QuestionBox question(QStringLiteral("Unfinished Game"), unfinishedGameQuestion(*found.game),
+        QStringLiteral("unfinishedGame"), this);
+    if (!runModal(question))
+        return true;
+    activateWindow();
+    if (!question.answeredYes()) {
+        m_keeper->discard();
+        return false;
+    }
+    // Another copy of the program answered first: it plays the game, this one starts anew.
+    if (!m_store->claim(*found.game))
+        return false;
+    continueGame(*found.game);
+    return true;
+}
+
+void MainWindow::continueGame(const UnfinishedGame &kept)
+{
+    // The game's best player goes to the high scores of the folder it was played for.
+    QDir::setCurrent(kept.highScoreFolder);
+
+    m_options.coach = m_options.coach || kept.coach;
+    m_options.computers = 0;
+    m_options.levels.clear();
+    for (const UnfinishedPlayer &player : kept.players) {
+        if (!player.computer)
+            continue;
+        ++m_options.computers;
+        m_options.levels.push_back(computerLevelNamed(player.level).value_or(DefaultComputerLevel));
+    }
+    m_keeper->setOptions(m_options);
+    delete m_computerPlayer;
+    m_computerPlayer = m_options.computers > 0 ? new ComputerPlayer(*this, m_options) : nullptr;
+    if (kept.coach && !findChild<CoachWindow *>())
+        CoachWindow::open(*this);
+
+    // The game runs from the event loop, as a game started from the registration window.
+    QTimer::singleShot(0, this, [this, kept] { PlayGame(*this, kept); });
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (event->spontaneous())
+        m_keeper->discard();
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::showMaximizedOnScreen()

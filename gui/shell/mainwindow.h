@@ -11,7 +11,10 @@ class BestPlay;
 class ComputerPlayer;
 class DiceSource;
 class GameEvents;
+class GameKeeper;
 class QMdiArea;
+class UnfinishedGameStore;
+struct UnfinishedGame;
 
 namespace Ui {
 class MainWindow;
@@ -45,14 +48,26 @@ public:
     const GamePace &pace() const { return m_pace; }
     // Plays the computers' turns; null when the options seat no computer.
     ComputerPlayer *computerPlayer() const { return m_computerPlayer; }
+    // Keeps the game in progress on disk, for the next start if this one is stopped.
+    GameKeeper &keeper() const { return *m_keeper; }
 
     // The program's start: the information window, the high score table, then this window
-    // maximized with the registration window inside, and the coach when the options ask.
-    // Returns at once if the program ends meanwhile.
+    // maximized with the coach when the options ask, the offer of a game left unfinished,
+    // and the registration window inside unless that game goes on. Returns at once if the
+    // program ends meanwhile.
     void start();
+
+protected:
+    // Closing the window from its frame ends the game deliberately; a close asked by the
+    // program (as at the end of the desktop session) keeps it for the next start.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void showMaximizedOnScreen();
+    // Offers the game a copy of the program left unfinished. True when it goes on (or the
+    // program is ending): the registration window is not wanted.
+    bool offerUnfinishedGame();
+    void continueGame(const UnfinishedGame &kept);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<DiceSource> m_ownDice;
@@ -62,4 +77,6 @@ private:
     std::unique_ptr<BestPlay> m_bestPlay;
     GamePace m_pace;
     ComputerPlayer *m_computerPlayer = nullptr;
+    std::unique_ptr<UnfinishedGameStore> m_store;
+    GameKeeper *m_keeper;
 };

@@ -17,7 +17,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-RollWindow::RollWindow(DiceSource &dice, const GamePace &pace, QWidget *parent)
+RollWindow::RollWindow(DiceSource &dice, const GamePace &pace, QWidget *parent, const std::optional<KeptRoll> &kept)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_ui(std::make_unique<Ui::RollWindow>())
     , m_dice(dice)
@@ -44,7 +44,7 @@ RollWindow::RollWindow(DiceSource &dice, const GamePace &pace, QWidget *parent)
     connect(m_ui->exit, &QAction::triggered, this, [] { EndProgram(); });
 
     // Opening: centred on the screen, the player's name as caption, the round's progress,
-    // and the first roll, all settled before the window shows.
+    // and the first roll (or the kept one), all settled before the window shows.
     adjustSize();
     if (const QScreen *screen = this->screen()) {
         const QRect area = screen->geometry();
@@ -54,7 +54,10 @@ RollWindow::RollWindow(DiceSource &dice, const GamePace &pace, QWidget *parent)
     setWindowTitle(captionText(state.Players[state.CurrentPlayer].Name));
     m_ui->RoundProgress->setValue(progressPercent(state.RoundNumber, RoundsPerGame));
     m_ui->Command1->setFocus();
-    NewRoll();
+    if (kept)
+        showKeptRoll(*kept);
+    else
+        NewRoll();
 }
 
 RollWindow::~RollWindow() = default;
@@ -66,11 +69,31 @@ void RollWindow::NewRoll()
     roll_Die();
 }
 
-void RollWindow::roll_Die()
+void RollWindow::showKeptRoll(const KeptRoll &kept)
+{
+    GameState &state = game();
+    state.RollNumber = kept.rollNumber;
+    state.Held = {};
+    for (int i = 0; i < DiceCount; ++i) {
+        state.Held[i] = kept.held[i] ? 1 : 0;
+        m_die[i]->setPixmap(m_faces.picture(kept.faces[i], kept.held[i]));
+        m_die[i]->setValue(QString::number(kept.faces[i]));
+    }
+    showRollNumber();
+    describeRoll();
+}
+
+void RollWindow::showRollNumber()
 {
     const GameState &state = game();
     m_ui->RollProgress->setValue(progressPercent(state.RollNumber, RollsPerTurn));
     m_ui->Label1->setText(rollLine(state.RollNumber, state.RoundNumber));
+}
+
+void RollWindow::roll_Die()
+{
+    const GameState &state = game();
+    showRollNumber();
 
     // The frames follow one another at the game's pace, so the player sees the dice tumble;
     // meanwhile nothing the player does counts. The first roll happens before the window

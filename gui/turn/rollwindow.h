@@ -9,8 +9,18 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class DiceSource;
+
+// A turn's rolling as it was kept when the game stopped: the faces shown, which dice were
+// held, and the rolls made so far (1 to 3).
+struct KeptRoll
+{
+    DiceFaces faces {};
+    std::array<bool, DiceCount> held {};
+    int rollNumber = 1;
+};
 
 namespace Ui {
 class RollWindow;
@@ -29,8 +39,11 @@ class RollWindow : public QDialog
     Q_OBJECT
 
 public:
-    // The dice get their numbers from dice; pace says how fast they tumble.
-    RollWindow(DiceSource &dice, const GamePace &pace, QWidget *parent = nullptr);
+    // The dice get their numbers from dice; pace says how fast they tumble. With a kept
+    // roll the window opens on it, as the game left it, without rolling: the rolls made
+    // stay made.
+    RollWindow(DiceSource &dice, const GamePace &pace, QWidget *parent = nullptr,
+        const std::optional<KeptRoll> &kept = std::nullopt);
     ~RollWindow() override;
 
     // Starts the turn's rolling: roll 1 with every die free.
@@ -62,6 +75,8 @@ protected:
 
 private:
     void showFace(int index, int face);
+    void showKeptRoll(const KeptRoll &kept);
+    void showRollNumber();
     void toggleHold(int index);
     void describeRoll();
     void rollAgain(bool showCurrentRoll);

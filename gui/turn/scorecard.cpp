@@ -155,6 +155,7 @@ void ScoreCard::chooseCategory(Category category)
     m_ui->Command1->setEnabled(true);
     // The chosen button is disabled now; the keyboard goes on to the only step left.
     m_ui->Command1->setFocus();
+    emit scored();
 }
 
 // "Continue" is enabled exactly when the card may close: always when viewing, and once a

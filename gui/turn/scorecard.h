@@ -34,6 +34,10 @@ public:
     // Disables all thirteen category buttons.
     void DisableButtons();
 
+signals:
+    // The player's category has been scored and the card shows it (scoring mode only).
+    void scored();
+
 public slots:
     // Closing from the frame: refused while a category is still to be chosen, otherwise
     // the same as "Continue".

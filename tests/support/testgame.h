@@ -7,8 +7,9 @@
 
 // What every test starts from, and what it leaves behind: a fresh program state, the
 // program's end not marked, scripted dice, and a new temporary folder as the current
-// folder (where the high score file lives) for the test's lifetime. Create one in a
-// test's init() and drop it in cleanup().
+// folder (where the high score file lives) for the test's lifetime, with the program's
+// state folder (where the game in progress is kept) inside it. Create one in a test's
+// init() and drop it in cleanup().
 class TestGame
 {
 public:
@@ -24,9 +25,13 @@ public:
 
     // The temporary folder the test runs in.
     QString folder() const { return m_folder.path(); }
+    // Where the program keeps the game in progress: XDG_STATE_HOME/kobrisk.
+    QString stateFolder() const;
 
 private:
     ScriptedDice m_dice;
     QTemporaryDir m_folder;
     QString m_previousFolder;
+    QByteArray m_previousStateHome;
+    bool m_hadStateHome;
 };

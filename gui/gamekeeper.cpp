@@ -1,0 +1,88 @@
+#include "gui/gamekeeper.h"
+
+#include "core/computerlevel.h"
+#include "core/gamestate.h"
+#include "core/programend.h"
+#include "core/unfinishedgame.h"
+#include "gui/common/appearance.h"
+#include "gui/gameevents.h"
+#include "gui/turn/rollwindow.h"
+#include "gui/turn/scorecard.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMessageBox>
+
+GameKeeper::GameKeeper(UnfinishedGameStore &store, GameEvents &events, QWidget *noticeParent, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_noticeParent(noticeParent)
+{
+    connect(&events, &GameEvents::rolling, this, &GameKeeper::followRolling);
+    connect(&events, &GameEvents::scoring, this, &GameKeeper::followScoring);
+}
+
+void GameKeeper::followRolling(RollWindow *window)
+{
+    keep(window->shownFaces());
+    connect(window, &RollWindow::rolled, this, [this, window] { keep(window->shownFaces()); });
+    connect(window, &QDialog::accepted, this, [this, window] {
+        if (programEnding())
+            return;
+        // "New Game" ends the game deliberately; otherwise the dice are to be scored.
+        if (game().AbandonGame != 0)
+            discard();
+        else
+            keep(window->shownFaces(), true);
+    });
+    // "Exit" ends the program deliberately: the game ends with it.
+    if (auto *exit = window->findChild<QAction *>(QStringLiteral("exit")))
+        connect(exit, &QAction::triggered, this, &GameKeeper::discard);
+}
+
+void GameKeeper::followScoring(ScoreCard *card)
+{
+    connect(card, &ScoreCard::scored, this, [this] { keep(m_dice, true); });
+}
+
+void GameKeeper::keep(const DiceFaces &dice, bool rollingOver)
+{
+    m_dice = dice;
+    const GameState &state = game();
+    UnfinishedGame kept = UnfinishedGame::fromGameState(state, dice);
+    if (rollingOver)
+        kept.rollNumber = RollsPerTurn;
+    kept.coach = m_options.coach;
+    // The high scores go to the file in the current folder.
+    kept.highScoreFolder = QDir::currentPath();
+    int computers = 0;
+    for (UnfinishedPlayer &player : kept.players) {
+        if (player.computer)
+            player.level = computerLevelName(m_options.levelOf(++computers));
+    }
+    if (const auto problem = m_store.write(kept); problem && !m_failureTold) {
+        m_failureTold = true;
+        tell(*problem + QStringLiteral(" The game goes on, but it cannot come back if the program is stopped."));
+    }
+}
+
+void GameKeeper::discard()
+{
+    m_failureTold = false;
+    if (const auto problem = m_store.discard())
+        tell(*problem);
+}
+
+void GameKeeper::tell(const QString &text)
+{
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Unfinished Game"), text, QMessageBox::Ok, m_noticeParent);
+    box->setObjectName(QStringLiteral("unfinishedGameNotice"));
+    keepAppearance(box);
+    // The paths in the reason are shown as they are.
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // It opens over the turn's window without stopping the game: the turn goes on beneath.
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
