@@ -95,8 +95,8 @@ void PlayGame(MainWindow &main, const std::optional<UnfinishedGame> &kept)
     if (!runModal(summary))
         return;
 
-    QuestionBox question(QStringLiteral("Game Over"), QStringLiteral("Play Another Game?"),
-        QStringLiteral("playAgain"), &main);
+    QuestionBox question(
+        QStringLiteral("Game Over"), QStringLiteral("Play Another Game?"), QStringLiteral("playAgain"), &main);
     if (!runModal(question))
         return;
     if (question.answeredYes())

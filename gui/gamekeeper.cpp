@@ -60,6 +60,14 @@ void GameKeeper::keep(const DiceFaces &dice, bool rollingOver)
         if (player.computer)
             player.level = computerLevelName(m_options.levelOf(++computers));
     }
+    // Play always leaves a game that can be kept; a state that is not one (set up by hand)
+    // is not written, and said once on the program's error output, not in a window.
+    if (const auto problem = kept.problem()) {
+        if (!m_failureTold)
+            qWarning("The game in progress cannot be kept: %s.", qPrintable(*problem));
+        m_failureTold = true;
+        return;
+    }
     if (const auto problem = m_store.write(kept); problem && !m_failureTold) {
         m_failureTold = true;
         tell(*problem + QStringLiteral(" The game goes on, but it cannot come back if the program is stopped."));

@@ -115,7 +115,8 @@ bool MainWindow::offerUnfinishedGame()
         levels.append(computerLevelName(level));
     const InterruptedGame found = m_store->find(levels);
     if (!found.notice.isEmpty()) {
-        QMessageBox notice(QMessageBox::Warning, QStringLiteral("Unfinished Game"), found.notice, QMessageBox::Ok, this);
+        QMessageBox notice(
+            QMessageBox::Warning, QStringLiteral("Unfinished Game"), found.notice, QMessageBox::Ok, this);
         notice.setObjectName(QStringLiteral("unfinishedGameNotice"));
         notice.setTextFormat(Qt::PlainText);
         keepAppearance(&notice);
@@ -125,8 +126,8 @@ bool MainWindow::offerUnfinishedGame()
     if (!found.game)
         return false;
 
-    QuestionBox question(QStringLiteral("Unfinished Game"), unfinishedGameQuestion(*found.game),
-        QStringLiteral("unfinishedGame"), this);
+    QuestionBox question(
+        QStringLiteral("Unfinished Game"), unfinishedGameQuestion(*found.game), QStringLiteral("unfinishedGame"), this);
     if (!runModal(question))
         return true;
     activateWindow();

@@ -1,0 +1,527 @@
+#include "core/gamestate.h"
+#include "core/highscores.h"
+#include "core/programend.h"
+#include "core/unfinishedgame.h"
+#include "gui/gameevents.h"
+#include "gui/gamekeeper.h"
+#include "gui/shell/mainwindow.h"
+#include "gui/shell/playerlog.h"
+#include "gui/turn/rollwindow.h"
+
+#include "findwindows.h"
+#include "modalpilot.h"
+#include "testgame.h"
+#include "testmainwindow.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QStringList categories
+    = { "Up0", "Up1", "Up2", "Up3", "Up4", "Up5", "Low0", "Low1", "Low2", "Low3", "Low4", "Low5", "Low6" };
+
+// Dice for a whole game of two, and some to spare.
+QList<ScriptedDice::Roll> scriptedRolls()
+{
+    QRandomGenerator random(19);
+    QList<ScriptedDice::Roll> rolls;
+    for (int i = 0; i < 90; ++i) {
+        ScriptedDice::Roll roll;
+        for (int &face : roll)
+            face = random.bounded(1, 7);
+        rolls.append(roll);
+    }
+    return rolls;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        QTest::qFail("cannot write the file", __FILE__, __LINE__);
+}
+
+// The turn being played, counted from 0 over the whole game.
+int turnIndex()
+{
+    const GameState &state = game();
+    return (state.RoundNumber - 1) * state.PlayerCount + state.CurrentPlayer - 1;
+}
+
+// How the players play: turn t rolls 1 + t % 3 times, holding dice 1 and 3 before the
+// second roll, and scores in the first category still open.
+int plannedRolls()
+{
+    return 1 + turnIndex() % 3;
+}
+
+// Plays the rest of the rolling from the roll the window shows; stops (returning false)
+// right after the roll numbered stopAfter when it is not 0.
+bool playRolling(QWidget *window, int stopAfter = 0)
+{
+    while (game().RollNumber < plannedRolls()) {
+        if (game().RollNumber == 1) {
+            for (int i : { 0, 2 })
+                QTest::mouseClick(die(window, i), Qt::LeftButton);
+        }
+        clickButton(window, QStringLiteral("Command1"));
+        if (game().RollNumber == stopAfter)
+            return false;
+    }
+    if (game().RollNumber == RollsPerTurn)
+        clickButton(window, QStringLiteral("Command1"));
+    else
+        triggerAction(window, QStringLiteral("Scoreit"));
+    return true;
+}
+
+void chooseCategory(QWidget *card)
+{
+    for (const QString &name : categories) {
+        if (QAbstractButton *button = card->findChild<QAbstractButton *>(name); button && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+}
+
+// What a roll window shows: the turn, the roll and the dice with which are held.
+QString shownRoll(RollWindow *window)
+{
+    const GameState &state = game();
+    QString held;
+    for (int i = 0; i < DiceCount; ++i)
+        held += state.Held[i] ? u'H' : u'-';
+    const DiceFaces faces = window->shownFaces();
+    return QStringLiteral("round %1 player %2 roll %3: %4%5%6%7%8 %9")
+        .arg(state.RoundNumber)
+        .arg(state.CurrentPlayer)
+        .arg(state.RollNumber)
+        .arg(faces[0])
+        .arg(faces[1])
+        .arg(faces[2])
+        .arg(faces[3])
+        .arg(faces[4])
+        .arg(held);
+}
+
+// Every roll of a game, as the roll windows show them when it settles. The opening of a
+// roll window on a kept roll is no roll: it is kept aside, to be compared on its own.
+class RollLog : public QObject
+{
+public:
+    RollLog(MainWindow &main, bool continued)
+        : m_continued(continued)
+    {
+        connect(&main.events(), &GameEvents::rolling, this, [this](RollWindow *window) {
+            if (m_continued) {
+                m_continued = false;
+                keptRoll = shownRoll(window);
+            } else {
+                rolls.append(shownRoll(window));
+            }
+            connect(window, &RollWindow::rolled, this, [this, window] { rolls.append(shownRoll(window)); });
+        });
+    }
+
+    QStringList rolls;
+    QString keptRoll;
+
+private:
+    bool m_continued;
+};
+
+// Where a game is stopped: in the roll window right after a roll, in the score card before
+// a category is chosen (the rolling over), or after it, before "Continue".
+enum class Stop { AfterRoll, BeforeCategory, AfterCategory };
+
+// What a game played to its end left.
+struct Outcome
+{
+    QStringList rolls;
+    decltype(GameState::Players) players;
+    QByteArray highScores;
+};
+
+} // namespace
+
+class TestInterruptedGame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void goesOnAsIfNeverStopped_data();
+    void goesOnAsIfNeverStopped();
+    void deliberateEndsRemoveTheGame_data();
+    void deliberateEndsRemoveTheGame();
+    void answeringNoRemovesTheGame();
+    void damagedGameIsSetAside();
+    void gameOfAnotherCopyIsNotOffered();
+    void failedWriteIsToldOncePerGame();
+
+private:
+    void openGame();
+    void registerPlayers(const QStringList &names);
+    // Plays the registered game to its end, answering No to "Play Another Game?", or until
+    // the program ends; before may take a window first (returning false) or look at it.
+    void playToTheEnd(Outcome &outcome, const std::function<bool(QWidget *)> &before = {});
+    // Starts the program as at the next start: closes the information window and hands
+    // every message box to onBox. Returns the object names of the windows seen.
+    QStringList startAgain(const std::function<void(QMessageBox *)> &onBox = {});
+    QString gameFile() const { return m_game->stateFolder() + u'/' + UnfinishedGameFileName; }
+
+    std::optional<TestGame> m_game;
+    std::unique_ptr<MainWindow> m_main;
+};
+
+void TestInterruptedGame::init()
+{
+    m_game.emplace();
+}
+
+void TestInterruptedGame::cleanup()
+{
+    m_main.reset();
+    m_game.reset();
+}
+
+void TestInterruptedGame::openGame()
+{
+    m_main = showTestMainWindow(m_game->dice());
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    LoadHighScores();
+    openPlayerLog(*m_main);
+}
+
+void TestInterruptedGame::registerPlayers(const QStringList &names)
+{
+    QMdiSubWindow *window = subWindow(*m_main, QStringLiteral("PlayerLog"));
+    QVERIFY(window);
+    auto *text = window->findChild<QLineEdit *>(QStringLiteral("Text1"));
+    for (int i = 0; i < names.size(); ++i) {
+        QTest::keyClicks(text, names[i]);
+        clickButton(window, i + 1 < names.size() ? QStringLiteral("Command2") : QStringLiteral("Command1"));
+    }
+}
+
+void TestInterruptedGame::playToTheEnd(Outcome &outcome, const std::function<bool(QWidget *)> &before)
+{
+    ProgramEndRecorder programEnd;
+    bool answered = false;
+    ModalPilot pilot([&](QWidget *window) {
+        if (before && !before(window))
+            return;
+        const QString name = window->objectName();
+        if (name == QLatin1String("roll")) {
+            playRolling(window);
+        } else if (name == QLatin1String("ScoreCard")) {
+            chooseCategory(window);
+            clickButton(window, QStringLiteral("Command1"));
+        } else if (name == QLatin1String("summary")) {
+            clickButton(window, QStringLiteral("Command1"));
+        } else if (name == QLatin1String("playAgain")) {
+            answered = true;
+            outcome.players = game().Players;
+            qobject_cast<QMessageBox *>(window)->button(QMessageBox::No)->click();
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(programEnd.calls() > 0 || pilot.timedOut(), 40000);
+    QVERIFY(!pilot.timedOut());
+    QCOMPARE(programEnd.calls(), 1);
+    outcome.highScores = readFile(HighScoreFileName);
+}
+
+QStringList TestInterruptedGame::startAgain(const std::function<void(QMessageBox *)> &onBox)
+{
+    ModalPilot pilot([&](QWidget *window) {
+        if (window->objectName() == QLatin1String("intro"))
+            clickButton(window, QStringLiteral("Command1"));
+        else if (auto *box = qobject_cast<QMessageBox *>(window); box && onBox)
+            onBox(box);
+    });
+    m_main->start();
+    return pilot.seen();
+}
+
+void TestInterruptedGame::goesOnAsIfNeverStopped_data()
+{
+    QTest::addColumn<int>("turn");
+    QTest::addColumn<Stop>("stop");
+
+    // Turn 11 is Bob's in round 6, rolled three times; turn 12 Ann's in round 7, once.
+    QTest::newRow("after a second roll with held dice") << 11 << Stop::AfterRoll;
+    QTest::newRow("after Score It! on the first roll") << 12 << Stop::BeforeCategory;
+    QTest::newRow("after the category, before Continue") << 7 << Stop::AfterCategory;
+    QTest::newRow("after the last category of the game") << 25 << Stop::AfterCategory;
+}
+
+// The same game played twice with the same dice, once straight through and once stopped
+// as a kill would stop it and continued at the next start: every roll, every card and the
+// high score file come out the same.
+void TestInterruptedGame::goesOnAsIfNeverStopped()
+{
+    QFETCH(int, turn);
+    QFETCH(Stop, stop);
+    const QStringList players = { "Ann", "Bob" };
+    const QList<ScriptedDice::Roll> script = scriptedRolls();
+
+    Outcome straight;
+    {
+        m_game->script(script);
+        openGame();
+        RollLog log(*m_main, false);
+        registerPlayers(players);
+        playToTheEnd(straight);
+        straight.rolls = log.rolls;
+        QVERIFY(!QFile::exists(m_game->stateFolder() + u'/' + UnfinishedGameFileName));
+    }
+    m_main.reset();
+    m_game.emplace();
+
+    // Played up to the moment, then every window dropped at once.
+    const QString gameFolder = QDir::currentPath();
+    ScriptedDice &dice = m_game->script(script);
+    openGame();
+    QStringList rolls;
+    QByteArray kept;
+    QString shownWhenStopped;
+    {
+        ProgramEndRecorder programEnd;
+        RollLog log(*m_main, false);
+        const auto stopHere = [&](QWidget *window) {
+            kept = readFile(gameFile());
+            if (auto *roll = qobject_cast<RollWindow *>(window))
+                shownWhenStopped = shownRoll(roll);
+            EndProgram();
+        };
+        ModalPilot pilot([&](QWidget *window) {
+            const QString name = window->objectName();
+            const bool here = turnIndex() == turn;
+            if (name == QLatin1String("roll")) {
+                if (!playRolling(window, here && stop == Stop::AfterRoll ? 2 : 0))
+                    stopHere(window);
+            } else if (name == QLatin1String("ScoreCard")) {
+                if (here && stop == Stop::BeforeCategory)
+                    return stopHere(window);
+                chooseCategory(window);
+                if (here && stop == Stop::AfterCategory)
+                    return stopHere(window);
+                clickButton(window, QStringLiteral("Command1"));
+            }
+        });
+        registerPlayers(players);
+        QTRY_VERIFY_WITH_TIMEOUT(programEnd.calls() == 1 || pilot.timedOut(), 40000);
+        QVERIFY(!pilot.timedOut());
+        rolls = log.rolls;
+    }
+    const int rollsMade = dice.rollsStarted();
+    m_main.reset();
+    QVERIFY(kept.startsWith('{'));
+    writeFile(gameFile(), kept);
+
+    // The next start, from another folder, with fresh state and the dice still to come.
+    resetGame();
+    resetProgramEnd();
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    m_game->script(script.mid(rollsMade));
+    m_main = showTestMainWindow(m_game->dice());
+    RollLog log(*m_main, stop != Stop::AfterCategory);
+    QString question;
+    startAgain([&](QMessageBox *box) {
+        question = box->windowTitle() + u'|' + box->text();
+        box->button(QMessageBox::Yes)->click();
+    });
+    QCOMPARE(question,
+        QStringLiteral("Unfinished Game|A game of Ann and Bob was interrupted in round %1. Continue it?")
+            .arg(turn / 2 + 1));
+    Outcome continued;
+    playToTheEnd(continued);
+    continued.rolls = rolls + log.rolls;
+
+    if (stop == Stop::AfterRoll)
+        QCOMPARE(log.keptRoll, shownWhenStopped);
+    // Scored on the first roll, the turn comes back with no roll left, on the same dice.
+    if (stop == Stop::BeforeCategory)
+        QCOMPARE(log.keptRoll, QString(rolls.last()).replace(QStringLiteral(" roll 1:"), QStringLiteral(" roll 3:")));
+    QCOMPARE(continued.rolls, straight.rolls);
+    for (int p = 1; p <= 2; ++p) {
+        QCOMPARE(continued.players[p].UpperScore, straight.players[p].UpperScore);
+        QCOMPARE(continued.players[p].LowerScore, straight.players[p].LowerScore);
+        QCOMPARE(continued.players[p].UpperUsed, straight.players[p].UpperUsed);
+        QCOMPARE(continued.players[p].LowerUsed, straight.players[p].LowerUsed);
+        QCOMPARE(continued.players[p].Total, straight.players[p].Total);
+    }
+    // The high score went to the game's own folder, byte for byte as without the stop.
+    QCOMPARE(QDir::currentPath(), gameFolder);
+    QCOMPARE(continued.highScores, straight.highScores);
+    QVERIFY(!QFile::exists(elsewhere.filePath(HighScoreFileName)));
+    QVERIFY(!QFile::exists(gameFile()));
+}
+
+void TestInterruptedGame::deliberateEndsRemoveTheGame_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("Exit") << "exit";
+    QTest::newRow("New Game") << "NewGame";
+    QTest::newRow("the game played to its end") << "";
+}
+
+void TestInterruptedGame::deliberateEndsRemoveTheGame()
+{
+    QFETCH(QString, end);
+    m_game->script(scriptedRolls());
+    openGame();
+    registerPlayers({ "Ann" });
+
+    bool keptWhilePlaying = true;
+    bool goneAtOnce = false;
+    Outcome outcome;
+    playToTheEnd(outcome, [&](QWidget *window) {
+        if (window->objectName() == QLatin1String("roll"))
+            keptWhilePlaying = keptWhilePlaying && QFile::exists(gameFile());
+        if (window->objectName() == QLatin1String("roll") && !end.isEmpty() && game().RoundNumber == 3) {
+            triggerAction(window, end);
+            goneAtOnce = !QFile::exists(gameFile());
+            return false;
+        }
+        if (window->objectName() == QLatin1String("summary"))
+            goneAtOnce = !QFile::exists(gameFile());
+        return true;
+    });
+    QVERIFY(keptWhilePlaying);
+    QVERIFY(goneAtOnce);
+    QVERIFY(!QFile::exists(gameFile()));
+}
+
+void TestInterruptedGame::answeringNoRemovesTheGame()
+{
+    UnfinishedGame kept;
+    UnfinishedPlayer ann;
+    ann.name = QStringLiteral("<b>Ann</b>");
+    kept.players = { ann, UnfinishedPlayer { QStringLiteral("Bo"), false, {}, {}, {}, {}, {} } };
+    kept.round = 1;
+    kept.currentPlayer = 2;
+    kept.rollNumber = 1;
+    kept.dice = { 1, 2, 3, 4, 5 };
+    kept.highScoreFolder = QDir::currentPath();
+    kept.players[0].lowerUsed[Chance] = true;
+    kept.players[0].lowerScore[Chance] = 17;
+    QVERIFY(!UnfinishedGameStore(m_game->stateFolder()).write(kept));
+    QVERIFY(QFile::exists(gameFile()));
+
+    m_main = showTestMainWindow(m_game->dice());
+    bool stayedOpen = false;
+    bool plainText = false;
+    QString question;
+    const QStringList seen = startAgain([&](QMessageBox *box) {
+        question = box->windowTitle() + u'|' + box->text();
+        plainText = box->textFormat() == Qt::PlainText;
+        QTest::keyClick(box, Qt::Key_Escape);
+        box->close();
+        stayedOpen = box->isVisible();
+        box->button(QMessageBox::No)->click();
+    });
+    QCOMPARE(seen, QStringList({ "intro", "unfinishedGame" }));
+    QCOMPARE(question,
+        QStringLiteral("Unfinished Game|A game of <b>Ann</b> and Bo was interrupted in round 1. Continue it?"));
+    QVERIFY(stayedOpen);
+    QVERIFY(plainText);
+    QVERIFY(!QFile::exists(gameFile()));
+    QVERIFY(subWindow(*m_main, QStringLiteral("PlayerLog")));
+    QCOMPARE(game().PlayerCount, 1);
+}
+
+void TestInterruptedGame::damagedGameIsSetAside()
+{
+    const QByteArray damaged = "{ \"format\": \"Kobrisk unfinished game\", \"version\": 1, \"round\": ";
+    writeFile(gameFile(), damaged);
+
+    m_main = showTestMainWindow(m_game->dice());
+    QString notice;
+    const QStringList seen = startAgain([&](QMessageBox *box) {
+        notice = box->windowTitle() + u'|' + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QCOMPARE(seen, QStringList({ "intro", "unfinishedGameNotice" }));
+    QCOMPARE(notice,
+        QStringLiteral(
+            "Unfinished Game|The unfinished game could not be used, as it is damaged; it was set aside as %1.")
+            .arg(m_game->stateFolder() + u'/' + UnfinishedGameSetAsideName));
+    QVERIFY(!QFile::exists(gameFile()));
+    QCOMPARE(readFile(m_game->stateFolder() + u'/' + UnfinishedGameSetAsideName), damaged);
+    QVERIFY(subWindow(*m_main, QStringLiteral("PlayerLog")));
+}
+
+// A game another running copy plays is its own: it is neither offered nor removed here.
+void TestInterruptedGame::gameOfAnotherCopyIsNotOffered()
+{
+    UnfinishedGame kept;
+    kept.players = { UnfinishedPlayer { QStringLiteral("Zed"), false, {}, {}, {}, {}, {} } };
+    kept.round = 1;
+    kept.currentPlayer = 1;
+    kept.rollNumber = 2;
+    kept.dice = { 6, 6, 6, 2, 1 };
+    kept.highScoreFolder = QDir::currentPath();
+    UnfinishedGameStore otherCopy(m_game->stateFolder());
+    QVERIFY(!otherCopy.write(kept));
+    QVERIFY(otherCopy.owns());
+
+    m_main = showTestMainWindow(m_game->dice());
+    QCOMPARE(startAgain(), QStringList({ "intro" }));
+    QVERIFY(subWindow(*m_main, QStringLiteral("PlayerLog")));
+    m_main->keeper().discard();
+    QCOMPARE(readFile(otherCopy.filePath()), kept.toJson());
+}
+
+void TestInterruptedGame::failedWriteIsToldOncePerGame()
+{
+    // A file where the state folder should be: nothing can be kept there.
+    writeFile(m_game->stateFolder(), "not a folder");
+    m_game->script(scriptedRolls());
+    openGame();
+    registerPlayers({ "Ann" });
+
+    QStringList notices;
+    Outcome outcome;
+    playToTheEnd(outcome, [&](QWidget *window) {
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && window->objectName() == "unfinishedGameNotice") {
+            notices.append(box->windowTitle() + u'|' + box->text());
+            box->button(QMessageBox::Ok)->click();
+            return false;
+        }
+        return true;
+    });
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices[0].startsWith(QStringLiteral("Unfinished Game|The game in progress could not be kept in %1")
+                                       .arg(m_game->stateFolder() + u'/' + UnfinishedGameFileName)),
+        qPrintable(notices[0]));
+    QVERIFY(
+        notices[0].endsWith(QStringLiteral(" The game goes on, but it cannot come back if the program is stopped.")));
+    // The whole game was played all the same.
+    QCOMPARE(outcome.players[1].LowerUsed[Chance], 1);
+}
+
+QTEST_MAIN(TestInterruptedGame)
+#include "tst_interruptedgame.moc"
