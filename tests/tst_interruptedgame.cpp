@@ -1,7 +1,10 @@
 #include "core/gamestate.h"
 #include "core/highscores.h"
 #include "core/programend.h"
+#include "core/strategycache.h"
 #include "core/unfinishedgame.h"
+#include "gui/common/bestplay.h"
+#include "gui/computerplayer.h"
 #include "gui/gameevents.h"
 #include "gui/gamekeeper.h"
 #include "gui/shell/mainwindow.h"
@@ -57,6 +60,11 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         QTest::qFail("cannot write the file", __FILE__, __LINE__);
+}
+
+bool personPlays()
+{
+    return !game().Players[game().CurrentPlayer].Computer;
 }
 
 // The turn being played, counted from 0 over the whole game.
@@ -181,7 +189,10 @@ private slots:
     void failedWriteIsToldOncePerGame();
 
 private:
-    void openGame();
+    void openGame(const PlayOptions &options = {});
+    // Best play for the computers, from the table kept for the whole test run; their turns
+    // without pauses.
+    void seatComputers();
     void registerPlayers(const QStringList &names);
     // Plays the registered game to its end, answering No to "Play Another Game?", or until
     // the program ends; before may take a window first (returning false) or look at it.
@@ -191,6 +202,7 @@ private:
     QStringList startAgain(const std::function<void(QMessageBox *)> &onBox = {});
     QString gameFile() const { return m_game->stateFolder() + u'/' + UnfinishedGameFileName; }
 
+    QTemporaryDir m_tableFolder;
     std::optional<TestGame> m_game;
     std::unique_ptr<MainWindow> m_main;
 };
@@ -206,12 +218,20 @@ void TestInterruptedGame::cleanup()
     m_game.reset();
 }
 
-void TestInterruptedGame::openGame()
+void TestInterruptedGame::openGame(const PlayOptions &options)
 {
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(m_game->dice(), options);
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    seatComputers();
     LoadHighScores();
     openPlayerLog(*m_main);
+}
+
+void TestInterruptedGame::seatComputers()
+{
+    m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
+    if (ComputerPlayer *computers = m_main->computerPlayer())
+        computers->setPace(ComputerPace::none());
 }
 
 void TestInterruptedGame::registerPlayers(const QStringList &names)
@@ -234,8 +254,11 @@ void TestInterruptedGame::playToTheEnd(Outcome &outcome, const std::function<boo
             return;
         const QString name = window->objectName();
         if (name == QLatin1String("roll")) {
-            playRolling(window);
+            if (personPlays())
+                playRolling(window);
         } else if (name == QLatin1String("ScoreCard")) {
+            if (!personPlays())
+                return;
             chooseCategory(window);
             clickButton(window, QStringLiteral("Command1"));
         } else if (name == QLatin1String("summary")) {
@@ -266,14 +289,17 @@ QStringList TestInterruptedGame::startAgain(const std::function<void(QMessageBox
 
 void TestInterruptedGame::goesOnAsIfNeverStopped_data()
 {
+    QTest::addColumn<int>("computers");
     QTest::addColumn<int>("turn");
     QTest::addColumn<Stop>("stop");
 
-    // Turn 11 is Bob's in round 6, rolled three times; turn 12 Ann's in round 7, once.
-    QTest::newRow("after a second roll with held dice") << 11 << Stop::AfterRoll;
-    QTest::newRow("after Score It! on the first roll") << 12 << Stop::BeforeCategory;
-    QTest::newRow("after the category, before Continue") << 7 << Stop::AfterCategory;
-    QTest::newRow("after the last category of the game") << 25 << Stop::AfterCategory;
+    // Turn 11 is the second player's in round 6, rolled three times; turn 12 Ann's in
+    // round 7, once.
+    QTest::newRow("two people, after a second roll with held dice") << 0 << 11 << Stop::AfterRoll;
+    QTest::newRow("two people, after Score It! on the first roll") << 0 << 12 << Stop::BeforeCategory;
+    QTest::newRow("two people, after the category, before Continue") << 0 << 7 << Stop::AfterCategory;
+    QTest::newRow("two people, after the last category of the game") << 0 << 25 << Stop::AfterCategory;
+    QTest::newRow("a person and a computer, after Score It! on the first roll") << 1 << 12 << Stop::BeforeCategory;
 }
 
 // The same game played twice with the same dice, once straight through and once stopped
@@ -281,15 +307,17 @@ void TestInterruptedGame::goesOnAsIfNeverStopped_data()
 // high score file come out the same.
 void TestInterruptedGame::goesOnAsIfNeverStopped()
 {
+    QFETCH(int, computers);
     QFETCH(int, turn);
     QFETCH(Stop, stop);
-    const QStringList players = { "Ann", "Bob" };
+    const QStringList players = computers ? QStringList { "Ann" } : QStringList { "Ann", "Bob" };
+    const PlayOptions options { false, computers, { ComputerLevel::Best } };
     const QList<ScriptedDice::Roll> script = scriptedRolls();
 
     Outcome straight;
     {
         m_game->script(script);
-        openGame();
+        openGame(options);
         RollLog log(*m_main, false);
         registerPlayers(players);
         playToTheEnd(straight);
@@ -302,7 +330,7 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
     // Played up to the moment, then every window dropped at once.
     const QString gameFolder = QDir::currentPath();
     ScriptedDice &dice = m_game->script(script);
-    openGame();
+    openGame(options);
     QStringList rolls;
     QByteArray kept;
     QString shownWhenStopped;
@@ -318,6 +346,8 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
         ModalPilot pilot([&](QWidget *window) {
             const QString name = window->objectName();
             const bool here = turnIndex() == turn;
+            if (!personPlays())
+                return;
             if (name == QLatin1String("roll")) {
                 if (!playRolling(window, here && stop == Stop::AfterRoll ? 2 : 0))
                     stopHere(window);
@@ -353,8 +383,12 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
         question = box->windowTitle() + u'|' + box->text();
         box->button(QMessageBox::Yes)->click();
     });
+    // The computers come back at their levels, whatever this start was asked for.
+    QCOMPARE(bool(m_main->computerPlayer()), computers > 0);
+    seatComputers();
     QCOMPARE(question,
-        QStringLiteral("Unfinished Game|A game of Ann and Bob was interrupted in round %1. Continue it?")
+        QStringLiteral("Unfinished Game|A game of Ann and %1 was interrupted in round %2. Continue it?")
+            .arg(computers ? QStringLiteral("Computer 1") : QStringLiteral("Bob"))
             .arg(turn / 2 + 1));
     Outcome continued;
     playToTheEnd(continued);
