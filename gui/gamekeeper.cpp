@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include <memory>
+
 GameKeeper::GameKeeper(UnfinishedGameStore &store, GameEvents &events, QWidget *noticeParent, QObject *parent)
     : QObject(parent)
     , m_store(store)
@@ -22,8 +24,22 @@ GameKeeper::GameKeeper(UnfinishedGameStore &store, GameEvents &events, QWidget *
     connect(&events, &GameEvents::scoring, this, &GameKeeper::followScoring);
 }
 
+// A turn's window that goes without closing itself was left by the program's event loops
+// ending from outside (QCoreApplication::exit, not "Exit"): the game is being stopped, not
+// ended, and stays as it was kept for the next start.
+void GameKeeper::watchForStop(QDialog *window)
+{
+    auto closed = std::make_shared<bool>(false);
+    connect(window, &QDialog::finished, this, [closed] { *closed = true; });
+    connect(window, &QObject::destroyed, this, [this, closed] {
+        if (!*closed && !programEnding())
+            m_stopped = true;
+    });
+}
+
 void GameKeeper::followRolling(RollWindow *window)
 {
+    watchForStop(window);
     keep(window->shownFaces());
     connect(window, &RollWindow::rolled, this, [this, window] { keep(window->shownFaces()); });
     connect(window, &QDialog::accepted, this, [this, window] {
@@ -42,11 +58,14 @@ void GameKeeper::followRolling(RollWindow *window)
 
 void GameKeeper::followScoring(ScoreCard *card)
 {
+    watchForStop(card);
     connect(card, &ScoreCard::scored, this, [this] { keep(m_dice, true); });
 }
 
 void GameKeeper::keep(const DiceFaces &dice, bool rollingOver)
 {
+    if (m_stopped)
+        return;
     m_dice = dice;
     const GameState &state = game();
     UnfinishedGame kept = UnfinishedGame::fromGameState(state, dice);
@@ -76,6 +95,8 @@ void GameKeeper::keep(const DiceFaces &dice, bool rollingOver)
 
 void GameKeeper::discard()
 {
+    if (m_stopped)
+        return;
     m_failureTold = false;
     if (const auto problem = m_store.discard())
         tell(*problem);

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class GameEvents;
+class QDialog;
 class QWidget;
 class RollWindow;
 class ScoreCard;
@@ -21,6 +22,9 @@ class UnfinishedGameStore;
 // A turn whose rolling has ended is kept at the last roll, so that it comes back on the
 // same dice with no roll left. A write that fails is told once per game in a box; the game
 // goes on.
+//
+// A program stopped from outside (its event loops ending with a turn's window open, not by
+// "Exit") keeps the game as it was: from then on nothing is written or removed.
 class GameKeeper : public QObject
 {
     Q_OBJECT
@@ -44,6 +48,7 @@ public:
     bool failureTold() const { return m_failureTold; }
 
 private:
+    void watchForStop(QDialog *window);
     void followRolling(RollWindow *window);
     void followScoring(ScoreCard *card);
     // Opens a box with the text over the game, which goes on meanwhile.
@@ -55,4 +60,5 @@ private:
     // The dice last shown in the turn, kept again once the category is scored.
     DiceFaces m_dice {};
     bool m_failureTold = false;
+    bool m_stopped = false;
 };

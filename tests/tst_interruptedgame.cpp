@@ -25,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -187,6 +188,7 @@ private slots:
     void damagedGameIsSetAside();
     void gameOfAnotherCopyIsNotOffered();
     void failedWriteIsToldOncePerGame();
+    void programStoppedFromOutsideKeepsTheGame();
 
 private:
     void openGame(const PlayOptions &options = {});
@@ -555,6 +557,32 @@ void TestInterruptedGame::failedWriteIsToldOncePerGame()
         notices[0].endsWith(QStringLiteral(" The game goes on, but it cannot come back if the program is stopped.")));
     // The whole game was played all the same.
     QCOMPARE(outcome.players[1].LowerUsed[Chance], 1);
+}
+
+// The program's event loops ended from outside with the game's windows open (as a session
+// manager may end them): the game is stopped, not ended, and stays as it was kept.
+void TestInterruptedGame::programStoppedFromOutsideKeepsTheGame()
+{
+    m_game->script(scriptedRolls());
+    openGame();
+    registerPlayers({ "Ann", "Bob" });
+
+    QByteArray kept;
+    Outcome outcome;
+    playToTheEnd(outcome, [&](QWidget *window) {
+        if (window->objectName() != QLatin1String("roll") || turnIndex() != 3)
+            return true;
+        clickButton(window, QStringLiteral("Command1"));
+        kept = readFile(gameFile());
+        QCoreApplication::exit(0);
+        return false;
+    });
+    // The application's own loop ends the exit, as it would in the program.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+
+    QVERIFY(kept.contains("\"rollNumber\": 2"));
+    QCOMPARE(readFile(gameFile()), kept);
 }
 
 QTEST_MAIN(TestInterruptedGame)
