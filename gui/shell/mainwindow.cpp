@@ -1,21 +1,55 @@
 #include "gui/shell/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/computerplay.h"
 #include "core/dicesource.h"
+#include "core/gamestate.h"
 #include "core/highscores.h"
+#include "core/programend.h"
 #include "gui/coach/coachwindow.h"
-#include "gui/common/bestplay.h"
 #include "gui/common/appearance.h"
+#include "gui/common/bestplay.h"
 #include "gui/common/modal.h"
 #include "gui/computerplayer.h"
 #include "gui/gameevents.h"
+#include "gui/results/highscoresaveprompts.h"
+#include "gui/results/summarywindow.h"
 #include "gui/shell/introwindow.h"
 #include "gui/shell/playerlog.h"
 #include "resources/classiccolours.h"
 
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// "Play Another Game?" must be answered: neither Escape nor the window's frame closes it
+// (a message box would otherwise take either as No).
+class PlayAgainBox : public QMessageBox
+{
+public:
+    explicit PlayAgainBox(QWidget *parent)
+        : QMessageBox(QMessageBox::NoIcon, QStringLiteral("Game Over"), QStringLiteral("Play Another Game?"),
+            QMessageBox::Yes | QMessageBox::No, parent)
+    {
+        setObjectName(QStringLiteral("playAgain"));
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+        setDefaultButton(QMessageBox::Yes);
+        keepAppearance(this);
+        ignoreEscape(this);
+    }
+
+    bool answeredYes() const { return standardButton(clickedButton()) == QMessageBox::Yes; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+} // namespace
 
 MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GamePace &pace, QWidget *parent)
     : QMainWindow(parent)
@@ -30,8 +64,10 @@ MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GameP
     // The child windows inside take their font and colours from here.
     keepAppearance(this);
     m_ui->mdiArea->setBackground(QColor(ClassicColours::Workspace));
-    if (m_options.computers > 0)
-        m_computerPlayer = new ComputerPlayer(*this, m_options);
+    if (m_options.computers > 0) {
+        m_computerPlayer = new ComputerPlayer(
+            *m_events, [this]() -> BestPlay & { return bestPlay(); }, *m_dice, m_options, this);
+    }
 }
 
 MainWindow::~MainWindow()
@@ -43,15 +79,6 @@ MainWindow::~MainWindow()
         delete window;
     delete m_computerPlayer;
     m_bestPlay.reset();
-}
-
-MainWindow *MainWindow::of(QWidget *widget)
-{
-    for (; widget; widget = widget->parentWidget()) {
-        if (auto *main = qobject_cast<MainWindow *>(widget))
-            return main;
-    }
-    return nullptr;
 }
 
 QMdiArea *MainWindow::mdiArea() const
@@ -81,6 +108,11 @@ void MainWindow::setBestPlay(std::unique_ptr<BestPlay> bestPlay)
     m_bestPlay = std::move(bestPlay);
 }
 
+GameTable MainWindow::gameTable()
+{
+    return { *this, *m_ui->mdiArea, *m_dice, m_pace, *m_events };
+}
+
 void MainWindow::start()
 {
     IntroWindow intro(this);
@@ -92,8 +124,58 @@ void MainWindow::start()
     // its full size.
     showMaximizedOnScreen();
     if (m_options.coach)
-        CoachWindow::open(*this);
-    openPlayerLog(*this);
+        openCoach();
+    openPlayerLog();
+}
+
+CoachWindow *MainWindow::openCoach()
+{
+    return CoachWindow::open(*m_ui->mdiArea, [this]() -> BestPlay & { return bestPlay(); }, *m_events);
+}
+
+void MainWindow::openPlayerLog()
+{
+    auto *window = new PlayerLogWindow(*m_ui->mdiArea);
+    connect(window, &PlayerLogWindow::playersReady, this, &MainWindow::playersReady);
+    window->show();
+
+    // After a modal window the keyboard may not come back to the main window by itself.
+    activateWindow();
+    m_ui->mdiArea->setActiveSubWindow(window);
+}
+
+void MainWindow::playersReady()
+{
+    addComputerPlayers(game(), m_options.computers);
+    // The game runs from the event loop, once the registration window's click has been
+    // handled.
+    QTimer::singleShot(0, this, &MainWindow::playGame);
+}
+
+void MainWindow::playGame()
+{
+    LoadHighScores();
+    if (PlayGame(gameTable()) == GameOutcome::ProgramEnding)
+        return;
+
+    {
+        HighScoreSavePrompts prompts(this);
+        RecordGameHighScore(prompts);
+    }
+    if (programEnding())
+        return;
+    SummaryWindow summary(this);
+    emit m_events->summaryOpening(&summary);
+    if (!runModal(summary))
+        return;
+
+    PlayAgainBox question(this);
+    if (!runModal(question))
+        return;
+    if (question.answeredYes())
+        openPlayerLog();
+    else
+        EndProgram();
 }
 
 void MainWindow::showMaximizedOnScreen()

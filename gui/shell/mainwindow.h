@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/common/gamepace.h"
+#include "gui/gamedriver.h"
 #include "gui/playoptions.h"
 
 #include <QMainWindow>
@@ -8,6 +9,7 @@
 #include <memory>
 
 class BestPlay;
+class CoachWindow;
 class ComputerPlayer;
 class DiceSource;
 class GameEvents;
@@ -19,6 +21,10 @@ class MainWindow;
 
 // The frame window that holds the game's child windows (registration, current roll).
 // Other windows open as modal windows over it. Closing it ends the program.
+//
+// It owns the life of the program's games: it opens the registration window, and when the
+// players are ready plays the game (PlayGame), records the high score, shows the summary
+// and asks whether to play again. The windows of a game get what they use from it.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -29,9 +35,6 @@ public:
     explicit MainWindow(DiceSource *dice = nullptr, const PlayOptions &options = {}, const GamePace &pace = GamePace(),
         QWidget *parent = nullptr);
     ~MainWindow() override;
-
-    // The main window that widget belongs to (itself or an ancestor), or nullptr.
-    static MainWindow *of(QWidget *widget);
 
     QMdiArea *mdiArea() const;
     DiceSource &dice() const;
@@ -45,13 +48,27 @@ public:
     const GamePace &pace() const { return m_pace; }
     // Plays the computers' turns; null when the options seat no computer.
     ComputerPlayer *computerPlayer() const { return m_computerPlayer; }
+    // What the windows of a game's turns use.
+    GameTable gameTable();
 
     // The program's start: the information window, the high score table, then this window
     // maximized with the registration window inside, and the coach when the options ask.
     // Returns at once if the program ends meanwhile.
     void start();
 
+    // Opens the coach in the client area, following this window's games.
+    CoachWindow *openCoach();
+    // Opens the registration window for a new set of players; their game starts when they
+    // are ready.
+    void openPlayerLog();
+    // Plays the registered players' game, then records its high score, shows the summary
+    // and asks "Play Another Game?": Yes opens the registration window again, No ends the
+    // program. Returns at once if the program ends meanwhile.
+    void playGame();
+
 private:
+    void playersReady();
+
     void showMaximizedOnScreen();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
@@ -63,3 +80,9 @@ private:
     GamePace m_pace;
     ComputerPlayer *m_computerPlayer = nullptr;
 };
+
+// Opens the registration window of main for a new game.
+inline void openPlayerLog(MainWindow &main)
+{
+    main.openPlayerLog();
+}
