@@ -132,11 +132,12 @@ int playSolitaire(MainWindow &main)
     state.Players = {};
     state.PlayerCount = 0;
     addComputerPlayers(state, 1);
+    const GameTable table = main.gameTable();
     for (state.RoundNumber = 1; state.RoundNumber <= RoundsPerGame; ++state.RoundNumber) {
         state.Potential = {};
         state.CurrentPlayer = 1;
         state.RollNumber = 1;
-        if (!playTurn(main))
+        if (!playTurn(table))
             break;
     }
     return state.Players[1].Total;

@@ -1,19 +1,13 @@
 #include "gui/computerplayer.h"
 
+#include "core/categories.h"
 #include "core/gamestate.h"
-#include "core/numbertext.h"
-#include "gui/common/bestplay.h"
-#include "gui/common/dieimage.h"
 #include "gui/common/inputshield.h"
 #include "gui/gameevents.h"
-#include "gui/shell/mainwindow.h"
 #include "gui/turn/rollwindow.h"
 #include "gui/turn/scorecard.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QTimer>
 
 namespace {
@@ -21,43 +15,17 @@ namespace {
 // How often the computer looks again while a person has a menu open.
 constexpr std::chrono::milliseconds MenuWait(100);
 
-// The dice as the roll window shows them, read from the dice themselves.
-Dice shownDice(const QWidget *window)
+// The category to take on the card: the one chosen, or the first one still open when the
+// card does not offer it.
+std::optional<Category> categoryToChoose(const ScoreCard &card, int chosen)
 {
-    Dice dice {};
-    for (int i = 0; i < DiceCount; ++i) {
-        const auto *die = window->findChild<DieImage *>(QStringLiteral("die%1").arg(i));
-        dice[i] = die ? roundToInteger(TextValue(die->value())) : 0;
-    }
-    return dice;
-}
-
-QString categoryButtonName(int category)
-{
-    const Category onCard = cardCategory(category);
-    return (onCard.section == Section::Upper ? QStringLiteral("Up%1") : QStringLiteral("Low%1")).arg(onCard.index);
-}
-
-// The category's button on the card; the first one still open when the category has none.
-QAbstractButton *categoryButton(const QWidget *card, int category)
-{
-    if (isCategory(category)) {
-        auto *button = card->findChild<QAbstractButton *>(categoryButtonName(category));
-        if (button && button->isEnabled())
-            return button;
-    }
+    if (isCategory(chosen) && card.canChoose(cardCategory(chosen)))
+        return cardCategory(chosen);
     for (int other = 0; other < CategoryCount; ++other) {
-        auto *button = card->findChild<QAbstractButton *>(categoryButtonName(other));
-        if (button && button->isEnabled())
-            return button;
+        if (card.canChoose(cardCategory(other)))
+            return cardCategory(other);
     }
-    return nullptr;
-}
-
-void press(const QWidget *window, const char *buttonName)
-{
-    if (auto *button = window->findChild<QAbstractButton *>(QLatin1String(buttonName)))
-        button->click();
+    return std::nullopt;
 }
 
 bool anyComputerPlays()
@@ -72,12 +40,13 @@ bool anyComputerPlays()
 
 } // namespace
 
-ComputerPlayer::ComputerPlayer(MainWindow &main, const PlayOptions &options)
-    : QObject(&main)
-    , m_main(main)
+ComputerPlayer::ComputerPlayer(
+    GameEvents &events, BestPlaySource bestPlay, DiceSource &dice, const PlayOptions &options, QObject *parent)
+    : QObject(parent)
+    , m_bestPlay(std::move(bestPlay))
+    , m_dice(dice)
     , m_options(options)
 {
-    const GameEvents &events = main.events();
     connect(&events, &GameEvents::rolling, this, &ComputerPlayer::startTurn);
     connect(&events, &GameEvents::scoring, this, &ComputerPlayer::scoreTurn);
     connect(&events, &GameEvents::turnEnded, this, &ComputerPlayer::endTurn);
@@ -102,13 +71,13 @@ void ComputerPlayer::startTurn(RollWindow *window)
 {
     // The table is loaded or solved while the people play their turns.
     if (anyComputerPlays())
-        m_main.bestPlay().start();
+        m_bestPlay().start();
     if (!currentIsComputer())
         return;
 
     endTurn();
     m_rollWindow = window;
-    InputShield::shield(window, window->findChild<QMenu *>(QStringLiteral("Filemenu")));
+    InputShield::shield(window, window->fileMenu());
     connect(window, &RollWindow::rolled, this, [this, window] { after(m_pace.look, window, [this] { playRoll(); }); });
     after(m_pace.look, window, [this] { playRoll(); });
 }
@@ -120,7 +89,7 @@ void ComputerPlayer::playRoll()
     if (!window)
         return;
     if (!m_turn) {
-        BestPlay &bestPlay = m_main.bestPlay();
+        BestPlay &bestPlay = m_bestPlay();
         const std::shared_ptr<const StrategyTable> table = bestPlay.table();
         if (!table) {
             // Still being solved: the turn goes on once the table is there.
@@ -131,11 +100,11 @@ void ComputerPlayer::playRoll()
         }
         const GameState &state = game();
         m_turn.emplace(state.Players[state.CurrentPlayer], table.get(), m_options.levelOf(computerNumber()),
-            choiceSeed(m_main.dice()));
+            choiceSeed(m_dice));
     }
 
     const GameState &state = game();
-    const Dice dice = shownDice(window);
+    const Dice dice = window->shownFaces();
     std::array<bool, 5> heldNow {};
     for (int i = 0; i < DiceCount; ++i)
         heldNow[i] = state.Held[i] != 0;
@@ -149,22 +118,18 @@ void ComputerPlayer::playRoll()
         choice.held = heldNow;
     if (choice.scoreNow) {
         m_lastDice = dice;
-        m_presses.push_back({ ComputerPace::Duration(0), [window] {
-                                 if (auto *scoreIt = window->findChild<QAction *>(QStringLiteral("Scoreit")))
-                                     scoreIt->trigger();
-                             } });
+        m_presses.push_back({ ComputerPace::Duration(0), [window] { window->scoreNow(); } });
     } else {
         for (int i = 0; i < DiceCount; ++i) {
             if (choice.held[i] == heldNow[i])
                 continue;
-            auto *die = window->findChild<DieImage *>(QStringLiteral("die%1").arg(i));
             const ComputerPace::Duration pause = m_presses.empty() ? ComputerPace::Duration(0) : m_pace.hold;
-            m_presses.push_back({ pause, [die] { emit die->clicked(); } });
+            m_presses.push_back({ pause, [window, i, held = choice.held[i]] { window->holdDie(i, held); } });
         }
         if (state.RollNumber >= RollsPerTurn)
             m_lastDice = dice;
         const ComputerPace::Duration pause = m_presses.empty() ? ComputerPace::Duration(0) : m_pace.roll;
-        m_presses.push_back({ pause, [window] { press(window, "Command1"); } });
+        m_presses.push_back({ pause, [window] { window->roll(); } });
     }
     after(m_presses.front().pause, window, [this] { pressNext(); });
 }
@@ -188,10 +153,10 @@ void ComputerPlayer::scoreTurn(ScoreCard *card)
         return;
     InputShield::shield(card);
     after(m_pace.category, card, [this, card] {
-        const int category = m_turn && m_lastDice ? m_turn->category(*m_lastDice) : -1;
-        if (QAbstractButton *button = categoryButton(card, category))
-            button->click();
-        after(m_pace.carryOn, card, [card] { press(card, "Command1"); });
+        const int chosen = m_turn && m_lastDice ? m_turn->category(*m_lastDice) : -1;
+        if (const std::optional<Category> category = categoryToChoose(*card, chosen))
+            card->choose(*category);
+        after(m_pace.carryOn, card, [card] { card->carryOn(); });
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/computerplay.h"
+#include "gui/common/bestplay.h"
 #include "gui/playoptions.h"
 
 #include <QObject>
@@ -11,7 +12,8 @@
 #include <functional>
 #include <optional>
 
-class MainWindow;
+class DiceSource;
+class GameEvents;
 class QWidget;
 class RollWindow;
 class ScoreCard;
@@ -37,7 +39,7 @@ struct ComputerPace
 };
 
 // Plays the computers' cards through the same windows a person uses: it follows the game's
-// turns, and in a computer's turn holds dice, rolls, scores and continues by pressing the
+// turns, and in a computer's turn holds dice, rolls, scores and continues through the
 // windows' own controls, with pauses between, while the person's mouse and keys are kept
 // out of those windows (all but the roll window's File menu).
 class ComputerPlayer : public QObject
@@ -45,8 +47,10 @@ class ComputerPlayer : public QObject
     Q_OBJECT
 
 public:
-    // The computers play at the levels of the options, by their seats.
-    ComputerPlayer(MainWindow &main, const PlayOptions &options);
+    // Follows the turns reported to events and plays the computers' ones at the levels of
+    // the options, by their seats, from best play. Each turn's choices are seeded from dice.
+    ComputerPlayer(GameEvents &events, BestPlaySource bestPlay, DiceSource &dice, const PlayOptions &options,
+        QObject *parent = nullptr);
 
     const ComputerPace &pace() const { return m_pace; }
     void setPace(const ComputerPace &pace) { m_pace = pace; }
@@ -70,7 +74,8 @@ private:
     // The current computer's seat among the computers, from 1.
     int computerNumber() const;
 
-    MainWindow &m_main;
+    BestPlaySource m_bestPlay;
+    DiceSource &m_dice;
     const PlayOptions m_options;
     ComputerPace m_pace;
 

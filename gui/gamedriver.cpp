@@ -1,17 +1,9 @@
 #include "gui/gamedriver.h"
 
 #include "core/gamestate.h"
-#include "core/highscores.h"
 #include "core/programend.h"
-#include "core/unfinishedgame.h"
 #include "gui/common/modal.h"
-#include "gui/common/questionbox.h"
 #include "gui/gameevents.h"
-#include "gui/gamekeeper.h"
-#include "gui/results/highscoresaveprompts.h"
-#include "gui/results/summarywindow.h"
-#include "gui/shell/mainwindow.h"
-#include "gui/shell/playerlog.h"
 #include "gui/turn/currentroll.h"
 #include "gui/turn/rollwindow.h"
 #include "gui/turn/scorecard.h"
@@ -21,33 +13,33 @@
 
 // Rolling, then scoring with the dice shown beside the card when the rolling asked for
 // it. The current-roll window belongs to the turn and closes with it.
-bool playTurn(MainWindow &main, const std::optional<KeptRoll> &kept)
+bool playTurn(const GameTable &table, const std::optional<KeptRoll> &kept)
 {
     GameState &state = game();
     QPointer<CurrentRoll> currentRoll;
-    const auto endTurn = qScopeGuard([&main, &currentRoll] {
+    const auto endTurn = qScopeGuard([&table, &currentRoll] {
         if (currentRoll)
             currentRoll->closeWindow();
-        emit main.events().turnEnded();
+        emit table.events.turnEnded();
     });
     {
-        RollWindow roll(main.dice(), main.pace(), &main, kept);
-        emit main.events().rolling(&roll);
+        RollWindow roll(table.dice, table.pace, &table.window, &table.area, kept);
+        emit table.events.rolling(&roll);
         if (!runModal(roll))
             return false;
         if (roll.wantsCurrentRoll())
-            currentRoll = CurrentRoll::open(main.mdiArea(), roll.diePictures(), roll.dieNames());
+            currentRoll = CurrentRoll::open(&table.area, roll.diePictures(), roll.dieNames());
     }
     if (state.AbandonGame == 1) {
         state.AbandonGame = 0;
         return false;
     }
-    ScoreCard card(&main);
-    emit main.events().scoring(&card);
+    ScoreCard card(&table.window, &table.area);
+    emit table.events.scoring(&card);
     return runModal(card);
 }
 
-void PlayGame(MainWindow &main, const std::optional<UnfinishedGame> &kept)
+GameOutcome PlayGame(const GameTable &table, const std::optional<UnfinishedGame> &kept)
 {
     GameState &state = game();
 
@@ -58,14 +50,13 @@ void PlayGame(MainWindow &main, const std::optional<UnfinishedGame> &kept)
         kept->toGameState(state);
         state.RoundNumber = kept->round - 1;
         firstPlayer = kept->currentPlayer;
-        if (!kept->turnScored())
+        if (!kept->turnScored()) {
             keptRoll = KeptRoll { kept->dice, kept->held, kept->rollNumber };
-        else if (++firstPlayer > state.PlayerCount) {
+        } else if (++firstPlayer > state.PlayerCount) {
             firstPlayer = 1;
             ++state.RoundNumber;
         }
     }
-    LoadHighScores();
     bool playing = true;
     while (playing && state.RoundNumber < RoundsPerGame) {
         ++state.RoundNumber;
@@ -73,34 +64,13 @@ void PlayGame(MainWindow &main, const std::optional<UnfinishedGame> &kept)
             state.Potential = {};
             state.CurrentPlayer = i;
             state.RollNumber = 1;
-            playing = playTurn(main, keptRoll);
+            playing = playTurn(table, keptRoll);
             keptRoll.reset();
         }
         firstPlayer = 1;
     }
     if (programEnding())
-        return;
-    emit main.events().gameEnded();
-
-    {
-        HighScoreSavePrompts prompts(&main);
-        RecordGameHighScore(prompts);
-    }
-    // The game has ended with its high score: it cannot come back.
-    main.keeper().discard();
-    if (programEnding())
-        return;
-    SummaryWindow summary(&main);
-    emit main.events().summaryOpening(&summary);
-    if (!runModal(summary))
-        return;
-
-    QuestionBox question(
-        QStringLiteral("Game Over"), QStringLiteral("Play Another Game?"), QStringLiteral("playAgain"), &main);
-    if (!runModal(question))
-        return;
-    if (question.answeredYes())
-        openPlayerLog(main);
-    else
-        EndProgram();
+        return GameOutcome::ProgramEnding;
+    emit table.events.gameEnded();
+    return playing ? GameOutcome::Played : GameOutcome::Abandoned;
 }

@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
     std::array<QPixmap, 5> pictures;
     std::array<QString, 5> names;
     {
-        RollWindow roll(dice, main.pace(), &main);
+        RollWindow roll(dice, main.pace(), &main, main.mdiArea());
         // Hold the three fives, so the held faces show too.
         for (int i : { 1, 2, 4 }) {
             if (auto *die = roll.findChild<QWidget *>(QStringLiteral("die%1").arg(i)))
@@ -102,12 +102,12 @@ int main(int argc, char *argv[])
 
     {
         game().ViewOnly = 0;
-        ScoreCard card(&main);
+        ScoreCard card(&main, main.mdiArea());
         ok &= save(card, folder, QStringLiteral("ScoreCard-scoring"));
     }
     {
         game().ViewOnly = 1;
-        ScoreCard card(&main);
+        ScoreCard card(&main, main.mdiArea());
         ok &= save(card, folder, QStringLiteral("ScoreCard-viewing"));
         game().ViewOnly = 0;
     }

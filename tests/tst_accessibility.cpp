@@ -193,7 +193,7 @@ void TestAccessibility::scoreCard()
     QFETCH(int, viewOnly);
     game().ViewOnly = viewOnly;
     game().Potential.UpperValue[3] = 12;
-    ScoreCard card(m_main.get());
+    ScoreCard card(m_main.get(), m_main->mdiArea());
 
     const auto says = [&card](const char *box, const QString &name, const QString &description = QString()) {
         return spokenName(&card, QLatin1String(box)) == name

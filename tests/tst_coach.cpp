@@ -220,7 +220,7 @@ QRect TestCoach::onScreen(const QMdiSubWindow *window) const
 // card, the new expected total after the score, and none of the game's windows covered.
 void TestCoach::followsATurn()
 {
-    CoachWindow::open(*m_main);
+    m_main->openCoach();
     QVERIFY(m_main->bestPlay().waitForTable());
     // In the right half of the client area, where the game's windows leave room.
     QMdiSubWindow *coachWindow = subWindow(*m_main, "Coach");
@@ -279,7 +279,7 @@ void TestCoach::followsATurn()
         },
         PilotTimeoutMs);
     game().RollNumber = 1;
-    QVERIFY(playTurn(*m_main));
+    QVERIFY(playTurn(m_main->gameTable()));
     QVERIFY(!pilot.timedOut());
     QCOMPARE(pilot.seen(), QStringList({ "roll", "ScoreCard" }));
 
@@ -322,7 +322,7 @@ void TestCoach::bestHold()
     QFETCH(QString, advice);
     QFETCH(QString, marks);
 
-    CoachWindow::open(*m_main);
+    m_main->openCoach();
     QVERIFY(m_main->bestPlay().waitForTable());
     // The roll window rolls as it is made; the coach hears of it as the driver reports it.
     m_game->script({ dice });
@@ -342,7 +342,7 @@ void TestCoach::bestHold()
 void TestCoach::gameGoesOnWhileSolving()
 {
     m_main->setBestPlay(quickBestPlay(m_game->folder(), std::chrono::milliseconds(600)));
-    CoachWindow::open(*m_main);
+    m_main->openCoach();
     auto *progress = coach()->findChild<QProgressBar *>(QStringLiteral("solving"));
     QVERIFY(progress && progress->isVisible());
     QTRY_VERIFY(progress->value() > 0);
@@ -365,7 +365,7 @@ void TestCoach::gameGoesOnWhileSolving()
         },
         PilotTimeoutMs);
     game().RollNumber = 1;
-    QVERIFY(!playTurn(*m_main));
+    QVERIFY(!playTurn(m_main->gameTable()));
     QVERIFY(!pilot.timedOut());
     QVERIFY(playedWhileSolving);
 }

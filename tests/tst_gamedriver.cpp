@@ -141,7 +141,7 @@ void TestGameDriver::turnsInRoundsAndRegistrationOrder()
     ProgramEndRecorder end;
     GamePlayer player;
     ModalPilot pilot(std::ref(player));
-    PlayGame(*m_main);
+    m_main->playGame();
     QVERIFY(!pilot.timedOut());
 
     QStringList expected;
@@ -162,7 +162,7 @@ void TestGameDriver::abandonedGameGoesToItsEnd()
     GamePlayer player;
     player.abandonAtTurn = 5; // round 2, player 2
     ModalPilot pilot(std::ref(player));
-    PlayGame(*m_main);
+    m_main->playGame();
     QVERIFY(!pilot.timedOut());
 
     QCOMPARE(player.windows.mid(6),
@@ -198,7 +198,7 @@ void TestGameDriver::playAnotherGame()
     player.answerKey = answerKey;
     player.tryEscapeAndClose = tryEscapeAndClose;
     ModalPilot pilot(std::ref(player));
-    PlayGame(*m_main);
+    m_main->playGame();
     QVERIFY(!pilot.timedOut());
     QVERIFY(player.questionAsBuilt);
     QVERIFY(player.questionStayedOpen);
@@ -231,7 +231,7 @@ void TestGameDriver::endingTheProgramStopsTheGame()
         else
             qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
     });
-    PlayGame(*m_main);
+    m_main->playGame();
     QVERIFY(!pilot.timedOut());
     QCOMPARE(end.calls(), 1);
     QCOMPARE(windows, QStringList({ "roll 1 1", "ScoreCard 1 1", "roll 1 2" }));

@@ -233,7 +233,7 @@ void TestGameReviewWindow::wholeGame()
     m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
     m_main->computerPlayer()->setPace(ComputerPace::none());
     if (coach) {
-        CoachWindow::open(*m_main);
+        m_main->openCoach();
         QVERIFY(m_main->bestPlay().waitForTable());
     }
     LoadHighScores();
@@ -424,7 +424,7 @@ void TestGameReviewWindow::coachHasRoomForTheLastTurn()
 {
     m_main = showTestMainWindow(m_game->dice());
     m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
-    CoachWindow::open(*m_main);
+    m_main->openCoach();
     QLabel *line = subWindow(*m_main, QStringLiteral("Coach"))->findChild<QLabel *>(QStringLiteral("lastTurn"));
     QVERIFY(line);
 
@@ -452,7 +452,7 @@ void TestGameReviewWindow::reviewWaitsForTheTable()
     QTemporaryDir emptyCache;
     m_main->setBestPlay(std::make_unique<BestPlay>(
         std::make_unique<StrategyStore>(emptyCache.path(), smallSolver(0, std::chrono::milliseconds(300)))));
-    CoachWindow::open(*m_main);
+    m_main->openCoach();
     GameState &state = game();
     state.PlayerCount = 1;
     state.Players[1].Name = QStringLiteral("Ann");

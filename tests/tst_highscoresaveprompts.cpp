@@ -71,7 +71,7 @@ QStringList playOneTurn(MainWindow &main, const std::function<void(QWidget *)> &
             handle(window);
         }
     });
-    PlayGame(main);
+    main.playGame();
     if (pilot.timedOut())
         windows.append(QStringLiteral("timed out"));
     if (end.calls() != 1)

@@ -119,7 +119,7 @@ void TestScoreCard::totalsAndBonus()
     player().LowerScore = lower;
     player().Total = -1;
 
-    ScoreCard card(m_main.get());
+    ScoreCard card(m_main.get(), m_main->mdiArea());
     QCOMPARE(labelText(&card, "Label1"), QStringLiteral("Bea"));
     QCOMPARE(labelText(&card, "Upper0"), NumberText(upper[0]));
     QCOMPARE(labelText(&card, "lower3"), NumberText(lower[3]));
@@ -135,7 +135,7 @@ void TestScoreCard::scoringModeOpensUsedCategoriesDisabled()
 {
     player().UpperUsed[1] = 1;
     player().LowerUsed[Pendaro] = 1;
-    ScoreCard card(m_main.get());
+    ScoreCard card(m_main.get(), m_main->mdiArea());
 
     for (int i = 0; i < 6; ++i)
         QCOMPARE(button(&card, QStringLiteral("Up%1").arg(i))->isEnabled(), i != 1);
@@ -148,7 +148,7 @@ void TestScoreCard::scoringModeOpensUsedCategoriesDisabled()
 
 void TestScoreCard::categoryCaptions()
 {
-    ScoreCard card(m_main.get());
+    ScoreCard card(m_main.get(), m_main->mdiArea());
     QStringList upper;
     for (int i = 0; i < UpperCategoryCount; ++i)
         upper << button(&card, QStringLiteral("Up%1").arg(i))->text();
@@ -190,7 +190,7 @@ void TestScoreCard::choosingScoresOneCategory()
     player().UpperUsed[0] = 1;
 
     {
-        ScoreCard card(m_main.get());
+        ScoreCard card(m_main.get(), m_main->mdiArea());
         clickButton(&card, category);
         QCOMPARE(labelText(&card, label), shown);
         QCOMPARE(labelText(&card, "Label7"), NumberText(3 + potential));
@@ -235,7 +235,7 @@ void TestScoreCard::closingWaitsForChoice()
     QFETCH(bool, closes);
 
     game().ViewOnly = viewOnly;
-    ScoreCard card(m_main.get());
+    ScoreCard card(m_main.get(), m_main->mdiArea());
     QVERIFY(card.windowFlags() & Qt::WindowCloseButtonHint);
     card.show();
     if (chosen)
@@ -263,7 +263,7 @@ void TestScoreCard::viewingChangesNothingButTotal()
     player().Total = 99;
     const PlayerRecord before = player();
 
-    ScoreCard card(m_main.get());
+    ScoreCard card(m_main.get(), m_main->mdiArea());
     card.show();
     for (QPushButton *b : card.findChildren<QPushButton *>()) {
         if (b->objectName() != QLatin1String("Command1")) {
@@ -293,7 +293,7 @@ void TestScoreCard::focusOrderSkipsDisabledButtons()
 {
     player().UpperUsed[1] = 1;
     player().LowerUsed[FullHouse] = 1;
-    ScoreCard card(m_main.get());
+    ScoreCard card(m_main.get(), m_main->mdiArea());
     card.show();
     QVERIFY(QTest::qWaitForWindowActive(&card));
 
@@ -319,7 +319,7 @@ void TestScoreCard::focusOrderSkipsDisabledButtons()
 void TestScoreCard::placedInRightHalfOfMainWindow()
 {
     const QSize client = m_main->mdiArea()->viewport()->size();
-    ScoreCard card(m_main.get());
+    ScoreCard card(m_main.get(), m_main->mdiArea());
     QCOMPARE(card.pos(), QPoint(client.width() / 2, (client.height() - card.height()) / 2));
     QCOMPARE(card.size(), QSize(354, 388));
 }

@@ -187,7 +187,6 @@ void TestShell::startUpStopsWhenProgramEnds()
 void TestShell::mainWindowLooks()
 {
     MainWindow window;
-    QCOMPARE(MainWindow::of(window.mdiArea()), &window);
     QCOMPARE(window.objectName(), QStringLiteral("MDIForm1"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Kobrisk for Windows 95"));
     QVERIFY(!window.windowIcon().isNull());

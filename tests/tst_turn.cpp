@@ -100,7 +100,7 @@ void TestTurn::oneTurnThroughTheWindows()
     game().Potential = {};
     game().CurrentPlayer = 2;
     game().RollNumber = 1;
-    QVERIFY(playTurn(*m_main));
+    QVERIFY(playTurn(m_main->gameTable()));
     QCOMPARE(events, QStringList({ "rolling 0", "rolled 2", "scoring 0", "turn ended" }));
     QVERIFY(!pilot.timedOut());
     QVERIFY(!programEnding());
@@ -185,7 +185,7 @@ void TestTurn::currentRollOnlyWhileScoring()
 
     game().CurrentPlayer = 1;
     game().RollNumber = 1;
-    QCOMPARE(playTurn(*m_main), turnGoesOn);
+    QCOMPARE(playTurn(m_main->gameTable()), turnGoesOn);
     QVERIFY(!pilot.timedOut());
     QCOMPARE(pilot.seen(), windows);
     QCOMPARE(currentRollWhileScoring.value_or(false), currentRoll);

@@ -10,7 +10,6 @@
 #include "gui/common/bestplay.h"
 #include "gui/common/outsidetext.h"
 #include "gui/gameevents.h"
-#include "gui/shell/mainwindow.h"
 #include "gui/turn/rollwindow.h"
 #include "gui/turn/scorecard.h"
 #include "resources/classiccolours.h"
@@ -91,10 +90,11 @@ void showText(QLabel *label, const QString &text, const QString &spoken = QStrin
 
 } // namespace
 
-CoachWindow::CoachWindow(MainWindow &main)
+CoachWindow::CoachWindow(QMdiArea &area, BestPlaySource bestPlay, GameEvents &events)
     : m_ui(std::make_unique<Ui::CoachWindow>())
-    , m_main(main)
-    , m_recorder(new GameRecorder(main.events(), this))
+    , m_area(area)
+    , m_bestPlay(std::move(bestPlay))
+    , m_recorder(new GameRecorder(events, this))
 {
     m_ui->setupUi(this);
     m_die = { m_ui->die0, m_ui->die1, m_ui->die2, m_ui->die3, m_ui->die4 };
@@ -136,14 +136,13 @@ CoachWindow::CoachWindow(MainWindow &main)
     m_lastTurn->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     arrangeChoices(MaxChoices);
 
-    BestPlay &bestPlay = main.bestPlay();
-    connect(&bestPlay, &BestPlay::progressed, this, &CoachWindow::showSolving);
-    connect(&bestPlay, &BestPlay::ready, this, [this] {
+    const BestPlay &table = m_bestPlay();
+    connect(&table, &BestPlay::progressed, this, &CoachWindow::showSolving);
+    connect(&table, &BestPlay::ready, this, [this] {
         if (m_phase == Phase::Rolling || m_phase == Phase::Scoring)
             makePlan();
         refresh();
     });
-    const GameEvents &events = main.events();
     connect(&events, &GameEvents::rolling, this, &CoachWindow::followRolls);
     connect(&events, &GameEvents::scoring, this, [this] { enterPhase(Phase::Scoring); });
     connect(&events, &GameEvents::turnEnded, this, [this] { enterPhase(Phase::BetweenTurns); });
@@ -161,15 +160,15 @@ CoachWindow::CoachWindow(MainWindow &main)
 
 CoachWindow::~CoachWindow() = default;
 
-CoachWindow *CoachWindow::open(MainWindow &main)
+CoachWindow *CoachWindow::open(QMdiArea &area, BestPlaySource bestPlay, GameEvents &events)
 {
-    auto *window = new CoachWindow(main);
+    auto *window = new CoachWindow(area, std::move(bestPlay), events);
     // A fixed frame with its title only: the window stays for the whole run.
-    auto *frame = main.mdiArea()->addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto *frame = area.addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     window->place();
     frame->show();
-    main.bestPlay().start();
+    window->m_bestPlay().start();
     return window;
 }
 
@@ -201,14 +200,14 @@ void CoachWindow::enterPhase(Phase phase)
 void CoachWindow::makePlan()
 {
     m_plan = TurnPlan();
-    const std::shared_ptr<const StrategyTable> table = m_main.bestPlay().table();
+    const std::shared_ptr<const StrategyTable> table = m_bestPlay().table();
     if (const PlayerRecord *player = currentPlayer(); table && player)
         m_plan = table->turnPlan(cardState(*player));
 }
 
 void CoachWindow::refresh()
 {
-    const std::shared_ptr<const StrategyTable> table = m_main.bestPlay().table();
+    const std::shared_ptr<const StrategyTable> table = m_bestPlay().table();
     const PlayerRecord *player = m_phase != Phase::Waiting ? currentPlayer() : nullptr;
     const QString name = player ? player->Name : QString();
     // Names are the players' own: a long one is cut short on screen, never for a screen reader.
@@ -339,7 +338,7 @@ void CoachWindow::clearAdvice(const QString &message)
 // What the turn just recorded cost, in one line; with several players, whose turn it was.
 void CoachWindow::showLastTurn(int player)
 {
-    const std::shared_ptr<const StrategyTable> table = m_main.bestPlay().table();
+    const std::shared_ptr<const StrategyTable> table = m_bestPlay().table();
     const std::vector<RecordedTurn> &turns = m_recorder->record().turns(player);
     if (!table || turns.empty() || player < 1 || player > MaxPlayers) {
         showText(m_lastTurn, QString());
@@ -362,13 +361,13 @@ void CoachWindow::openReview(QDialog *summary)
 {
     GameReviewWindow::openBeside(*summary, [this](GameReviewWindow &review) {
         const auto fill = [this, &review] {
-            if (const std::shared_ptr<const StrategyTable> table = m_main.bestPlay().table())
+            if (const std::shared_ptr<const StrategyTable> table = m_bestPlay().table())
                 review.setReview(reviewGame(*table, m_recorder->record(), game(), m_measured));
         };
-        if (m_main.bestPlay().table())
+        if (m_bestPlay().table())
             fill();
         else
-            connect(&m_main.bestPlay(), &BestPlay::ready, &review, fill, Qt::SingleShotConnection);
+            connect(&m_bestPlay(), &BestPlay::ready, &review, fill, Qt::SingleShotConnection);
     });
 }
 
@@ -400,7 +399,7 @@ void CoachWindow::showCategories(bool shown)
 void CoachWindow::place()
 {
     auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    const QWidget *client = m_main.mdiArea()->viewport();
+    const QWidget *client = m_area.viewport();
     if (!frame)
         return;
     // The score card is a window of its own, placed by the client area's size on the screen.

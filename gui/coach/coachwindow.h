@@ -3,6 +3,7 @@
 #include "core/gamereview.h"
 #include "core/rolling.h"
 #include "core/strategy.h"
+#include "gui/common/bestplay.h"
 #include "gui/common/dieimage.h"
 
 #include <QPixmap>
@@ -11,9 +12,10 @@
 #include <array>
 #include <memory>
 
+class GameEvents;
 class GameRecorder;
-class MainWindow;
 class QDialog;
+class QMdiArea;
 class QLabel;
 class RollWindow;
 
@@ -36,8 +38,8 @@ public:
     ~CoachWindow() override;
 
     // Opens the window in the main window's client area, above where the score card stands,
-    // and starts loading the table of best play.
-    static CoachWindow *open(MainWindow &main);
+    // and starts loading the table of best play. It follows the game reported to events.
+    static CoachWindow *open(QMdiArea &area, BestPlaySource bestPlay, GameEvents &events);
 
     // The most choices the window lists: one per category.
     static constexpr int MaxChoices = CategoryCount;
@@ -45,7 +47,7 @@ public:
 private:
     enum class Phase { Waiting, Rolling, Scoring, BetweenTurns };
 
-    explicit CoachWindow(MainWindow &main);
+    CoachWindow(QMdiArea &area, BestPlaySource bestPlay, GameEvents &events);
 
     void followRolls(RollWindow *roll);
     void enterPhase(Phase phase);
@@ -67,7 +69,8 @@ private:
     void place();
 
     std::unique_ptr<Ui::CoachWindow> m_ui;
-    MainWindow &m_main;
+    QMdiArea &m_area;
+    BestPlaySource m_bestPlay;
     std::array<QLabel *, DiceCount> m_die {};
     std::array<QLabel *, MaxChoices> m_choice {};
     // What the last turn's choices cost.

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -38,3 +39,7 @@ private:
     std::shared_ptr<const StrategyTable> m_table;
     std::jthread m_worker;
 };
+
+// Where a window or player that follows best play finds it: the table is made on first use,
+// and its owner may put in another one before then.
+using BestPlaySource = std::function<BestPlay &()>;

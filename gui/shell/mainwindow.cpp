@@ -1,18 +1,22 @@
 #include "gui/shell/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/computerplay.h"
 #include "core/dicesource.h"
+#include "core/gamestate.h"
 #include "core/highscores.h"
+#include "core/programend.h"
 #include "core/unfinishedgame.h"
 #include "gui/coach/coachwindow.h"
-#include "gui/common/bestplay.h"
 #include "gui/common/appearance.h"
+#include "gui/common/bestplay.h"
 #include "gui/common/modal.h"
 #include "gui/common/questionbox.h"
 #include "gui/computerplayer.h"
-#include "gui/gamedriver.h"
 #include "gui/gameevents.h"
 #include "gui/gamekeeper.h"
+#include "gui/results/highscoresaveprompts.h"
+#include "gui/results/summarywindow.h"
 #include "gui/shell/introwindow.h"
 #include "gui/shell/playerlog.h"
 #include "resources/classiccolours.h"
@@ -41,8 +45,7 @@ MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GameP
     // The child windows inside take their font and colours from here.
     keepAppearance(this);
     m_ui->mdiArea->setBackground(QColor(ClassicColours::Workspace));
-    if (m_options.computers > 0)
-        m_computerPlayer = new ComputerPlayer(*this, m_options);
+    seatComputerPlayer();
 }
 
 MainWindow::~MainWindow()
@@ -54,15 +57,6 @@ MainWindow::~MainWindow()
         delete window;
     delete m_computerPlayer;
     m_bestPlay.reset();
-}
-
-MainWindow *MainWindow::of(QWidget *widget)
-{
-    for (; widget; widget = widget->parentWidget()) {
-        if (auto *main = qobject_cast<MainWindow *>(widget))
-            return main;
-    }
-    return nullptr;
 }
 
 QMdiArea *MainWindow::mdiArea() const
@@ -92,6 +86,19 @@ void MainWindow::setBestPlay(std::unique_ptr<BestPlay> bestPlay)
     m_bestPlay = std::move(bestPlay);
 }
 
+void MainWindow::seatComputerPlayer()
+{
+    if (m_options.computers > 0) {
+        m_computerPlayer = new ComputerPlayer(
+            *m_events, [this]() -> BestPlay & { return bestPlay(); }, *m_dice, m_options, this);
+    }
+}
+
+GameTable MainWindow::gameTable()
+{
+    return { *this, *m_ui->mdiArea, *m_dice, m_pace, *m_events };
+}
+
 void MainWindow::start()
 {
     IntroWindow intro(this);
@@ -103,9 +110,9 @@ void MainWindow::start()
     // its full size.
     showMaximizedOnScreen();
     if (m_options.coach)
-        CoachWindow::open(*this);
+        openCoach();
     if (!offerUnfinishedGame())
-        openPlayerLog(*this);
+        openPlayerLog();
 }
 
 bool MainWindow::offerUnfinishedGame()
@@ -147,6 +154,7 @@ void MainWindow::continueGame(const UnfinishedGame &kept)
     // The game's best player goes to the high scores of the folder it was played for.
     QDir::setCurrent(kept.highScoreFolder);
 
+    // The game is played as it was: its computers at their levels, the coach if it was on.
     m_options.coach = m_options.coach || kept.coach;
     m_options.computers = 0;
     m_options.levels.clear();
@@ -158,12 +166,13 @@ void MainWindow::continueGame(const UnfinishedGame &kept)
     }
     m_keeper->setOptions(m_options);
     delete m_computerPlayer;
-    m_computerPlayer = m_options.computers > 0 ? new ComputerPlayer(*this, m_options) : nullptr;
+    m_computerPlayer = nullptr;
+    seatComputerPlayer();
     if (kept.coach && !findChild<CoachWindow *>())
-        CoachWindow::open(*this);
+        openCoach();
 
     // The game runs from the event loop, as a game started from the registration window.
-    QTimer::singleShot(0, this, [this, kept] { PlayGame(*this, kept); });
+    QTimer::singleShot(0, this, [this, kept] { playGame(kept); });
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -171,6 +180,60 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (event->spontaneous())
         m_keeper->discard();
     QMainWindow::closeEvent(event);
+}
+
+CoachWindow *MainWindow::openCoach()
+{
+    return CoachWindow::open(
+        *m_ui->mdiArea, [this]() -> BestPlay & { return bestPlay(); }, *m_events);
+}
+
+void MainWindow::openPlayerLog()
+{
+    auto *window = new PlayerLogWindow(*m_ui->mdiArea);
+    connect(window, &PlayerLogWindow::playersReady, this, &MainWindow::playersReady);
+    window->show();
+
+    // After a modal window the keyboard may not come back to the main window by itself.
+    activateWindow();
+    m_ui->mdiArea->setActiveSubWindow(window);
+}
+
+void MainWindow::playersReady()
+{
+    addComputerPlayers(game(), m_options.computers);
+    // The game runs from the event loop, once the registration window's click has been
+    // handled.
+    QTimer::singleShot(0, this, [this] { playGame(); });
+}
+
+void MainWindow::playGame(const std::optional<UnfinishedGame> &kept)
+{
+    LoadHighScores();
+    if (PlayGame(gameTable(), kept) == GameOutcome::ProgramEnding)
+        return;
+
+    {
+        HighScoreSavePrompts prompts(this);
+        RecordGameHighScore(prompts);
+    }
+    // The game has ended with its high score: it cannot come back.
+    m_keeper->discard();
+    if (programEnding())
+        return;
+    SummaryWindow summary(this);
+    emit m_events->summaryOpening(&summary);
+    if (!runModal(summary))
+        return;
+
+    QuestionBox question(
+        QStringLiteral("Game Over"), QStringLiteral("Play Another Game?"), QStringLiteral("playAgain"), this);
+    if (!runModal(question))
+        return;
+    if (question.answeredYes())
+        openPlayerLog();
+    else
+        EndProgram();
 }
 
 void MainWindow::showMaximizedOnScreen()

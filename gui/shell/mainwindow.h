@@ -1,20 +1,22 @@
 #pragma once
 
 #include "gui/common/gamepace.h"
+#include "gui/gamedriver.h"
 #include "gui/playoptions.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class BestPlay;
+class CoachWindow;
 class ComputerPlayer;
 class DiceSource;
 class GameEvents;
 class GameKeeper;
 class QMdiArea;
 class UnfinishedGameStore;
-struct UnfinishedGame;
 
 namespace Ui {
 class MainWindow;
@@ -22,6 +24,10 @@ class MainWindow;
 
 // The frame window that holds the game's child windows (registration, current roll).
 // Other windows open as modal windows over it. Closing it ends the program.
+//
+// It owns the life of the program's games: it opens the registration window, and when the
+// players are ready plays the game (PlayGame), records the high score, shows the summary
+// and asks whether to play again. The windows of a game get what they use from it.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -32,9 +38,6 @@ public:
     explicit MainWindow(DiceSource *dice = nullptr, const PlayOptions &options = {}, const GamePace &pace = GamePace(),
         QWidget *parent = nullptr);
     ~MainWindow() override;
-
-    // The main window that widget belongs to (itself or an ancestor), or nullptr.
-    static MainWindow *of(QWidget *widget);
 
     QMdiArea *mdiArea() const;
     DiceSource &dice() const;
@@ -48,6 +51,8 @@ public:
     const GamePace &pace() const { return m_pace; }
     // Plays the computers' turns; null when the options seat no computer.
     ComputerPlayer *computerPlayer() const { return m_computerPlayer; }
+    // What the windows of a game's turns use.
+    GameTable gameTable();
     // Keeps the game in progress on disk, for the next start if this one is stopped.
     GameKeeper &keeper() const { return *m_keeper; }
 
@@ -57,13 +62,28 @@ public:
     // program ends meanwhile.
     void start();
 
+    // Opens the coach in the client area, following this window's games.
+    CoachWindow *openCoach();
+    // Opens the registration window for a new set of players; their game starts when they
+    // are ready.
+    void openPlayerLog();
+    // Plays the registered players' game, or the kept game from where it stopped, then
+    // records its high score, shows the summary and asks "Play Another Game?": Yes opens
+    // the registration window again, No ends the program. Returns at once if the program
+    // ends meanwhile.
+    void playGame(const std::optional<UnfinishedGame> &kept = std::nullopt);
+
 protected:
     // Closing the window from its frame ends the game deliberately; a close asked by the
     // program (as at the end of the desktop session) keeps it for the next start.
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void playersReady();
+
     void showMaximizedOnScreen();
+    // Seats the computer player when the options seat computers.
+    void seatComputerPlayer();
     // Offers the game a copy of the program left unfinished. True when it goes on (or the
     // program is ending): the registration window is not wanted.
     bool offerUnfinishedGame();
@@ -80,3 +100,9 @@ private:
     std::unique_ptr<UnfinishedGameStore> m_store;
     GameKeeper *m_keeper;
 };
+
+// Opens the registration window of main for a new game.
+inline void openPlayerLog(MainWindow &main)
+{
+    main.openPlayerLog();
+}

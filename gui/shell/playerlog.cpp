@@ -1,23 +1,18 @@
 #include "gui/shell/playerlog.h"
 #include "ui_playerlog.h"
 
-#include "core/computerplay.h"
 #include "core/gamestate.h"
 #include "core/numbertext.h"
 #include "gui/common/appearance.h"
-#include "gui/gamedriver.h"
-#include "gui/shell/mainwindow.h"
 
 #include <QMdiArea>
 #include <QScreen>
-#include <QTimer>
 
-PlayerLogWindow::PlayerLogWindow(MainWindow &main)
+PlayerLogWindow::PlayerLogWindow(QMdiArea &area)
     : QMdiSubWindow(nullptr,
         Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::PlayerLogWindow>())
-    , m_main(main)
 {
     auto *client = new QWidget(this);
     m_ui->setupUi(client);
@@ -30,12 +25,11 @@ PlayerLogWindow::PlayerLogWindow(MainWindow &main)
     keepAppearance(this);
 
     // The frame's size is known once the window is in the area.
-    QMdiArea *area = main.mdiArea();
-    area->addSubWindow(this);
+    area.addSubWindow(this);
     adjustSize();
     setFixedSize(size());
     // Centred by the screen's size, in the main window's client area.
-    const QSize screen = area->screen()->geometry().size();
+    const QSize screen = area.screen()->geometry().size();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 
     freshPlayers(game());
@@ -69,18 +63,6 @@ void PlayerLogWindow::playGame()
 {
     GameState &state = game();
     state.Players[state.PlayerCount].Name = m_ui->Text1->text();
-    addComputerPlayers(state, m_main.options().computers);
     close();
-    // The game runs from the event loop, once this window's click has been handled.
-    QTimer::singleShot(0, &m_main, [&main = m_main] { PlayGame(main); });
-}
-
-void openPlayerLog(MainWindow &main)
-{
-    auto *window = new PlayerLogWindow(main);
-    window->show();
-
-    // After a modal window the keyboard may not come back to the main window by itself.
-    main.activateWindow();
-    main.mdiArea()->setActiveSubWindow(window);
+    emit playersReady();
 }

@@ -2,7 +2,6 @@
 #include "ui_rollwindow.h"
 
 #include "core/gamestate.h"
-#include "core/numbertext.h"
 #include "core/programend.h"
 #include "core/rollanalysis.h"
 #include "gui/common/appearance.h"
@@ -17,11 +16,13 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-RollWindow::RollWindow(DiceSource &dice, const GamePace &pace, QWidget *parent, const std::optional<KeptRoll> &kept)
+RollWindow::RollWindow(
+    DiceSource &dice, const GamePace &pace, QWidget *parent, const QMdiArea *area, const std::optional<KeptRoll> &kept)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_ui(std::make_unique<Ui::RollWindow>())
     , m_dice(dice)
     , m_pace(pace)
+    , m_area(area)
 {
     m_ui->setupUi(this);
     m_die = { m_ui->die0, m_ui->die1, m_ui->die2, m_ui->die3, m_ui->die4 };
@@ -76,6 +77,7 @@ void RollWindow::showKeptRoll(const KeptRoll &kept)
     state.Held = {};
     for (int i = 0; i < DiceCount; ++i) {
         state.Held[i] = kept.held[i] ? 1 : 0;
+        m_shown[i] = kept.faces[i];
         m_die[i]->setPixmap(m_faces.picture(kept.faces[i], kept.held[i]));
         m_die[i]->setValue(QString::number(kept.faces[i]));
     }
@@ -153,25 +155,38 @@ void RollWindow::describeRoll()
     m_ui->Label1->setAccessibleName(roll + QStringLiteral(", ") + round.toLower());
 }
 
-// The faces the dice show, as their value texts say.
-DiceFaces RollWindow::shownFaces() const
+void RollWindow::holdDie(int index, bool held)
 {
-    DiceFaces faces {};
-    for (int i = 0; i < DiceCount; ++i)
-        faces[i] = roundToInteger(TextValue(m_die[i]->value()));
-    return faces;
+    if (index >= 0 && index < DiceCount && (game().Held[index] != 0) != held && m_die[index]->isEnabled())
+        toggleHold(index);
+}
+
+void RollWindow::roll()
+{
+    m_ui->Command1->click();
+}
+
+void RollWindow::scoreNow()
+{
+    m_ui->Scoreit->trigger();
+}
+
+QMenu *RollWindow::fileMenu() const
+{
+    return m_ui->Filemenu;
 }
 
 // A free die shows the face: its plain picture, and the face as its value text.
 void RollWindow::showFace(int index, int face)
 {
+    m_shown[index] = face;
     m_die[index]->setPixmap(m_faces.picture(face, false));
     m_die[index]->setValue(QString::number(face));
 }
 
 void RollWindow::toggleHold(int index)
 {
-    const int face = roundToInteger(TextValue(m_die[index]->value()));
+    const int face = m_shown[index];
     int &held = game().Held[index];
     held = held != 0 ? 0 : 1;
     m_die[index]->setPixmap(m_faces.picture(face, held != 0));
@@ -212,7 +227,7 @@ void RollWindow::score(bool showCurrentRoll)
 void RollWindow::viewScoreCard()
 {
     game().ViewOnly = 1;
-    ScoreCard card(this);
+    ScoreCard card(this, m_area);
     if (!runModal(card))
         return;
     game().ViewOnly = 0;

@@ -12,6 +12,8 @@
 #include <optional>
 
 class DiceSource;
+class QMdiArea;
+class QMenu;
 
 // A turn's rolling as it was kept when the game stopped: the faces shown, which dice were
 // held, and the rolls made so far (1 to 3).
@@ -39,10 +41,11 @@ class RollWindow : public QDialog
     Q_OBJECT
 
 public:
-    // The dice get their numbers from dice; pace says how fast they tumble. With a kept
+    // The dice get their numbers from dice; pace says how fast they tumble. The score card
+    // viewed from the window stands in area, the main window's client area. With a kept
     // roll the window opens on it, as the game left it, without rolling: the rolls made
     // stay made.
-    RollWindow(DiceSource &dice, const GamePace &pace, QWidget *parent = nullptr,
+    RollWindow(DiceSource &dice, const GamePace &pace, QWidget *parent = nullptr, const QMdiArea *area = nullptr,
         const std::optional<KeptRoll> &kept = std::nullopt);
     ~RollWindow() override;
 
@@ -59,8 +62,16 @@ public:
     std::array<QPixmap, DiceCount> diePictures() const;
     // What a screen reader says for each die now, for example "Die 3: 5, held".
     std::array<QString, DiceCount> dieNames() const;
-    // The faces the five dice show now, as their value texts say.
-    DiceFaces shownFaces() const;
+    // The faces the five dice show now.
+    DiceFaces shownFaces() const { return m_shown; }
+
+    // What a player does, through the window's own controls (a disabled control does
+    // nothing): hold or free die index (0-4), "Roll", "Score It!".
+    void holdDie(int index, bool held);
+    void roll();
+    void scoreNow();
+    // The File menu, which stays the person's own while the computer plays.
+    QMenu *fileMenu() const;
 
 signals:
     // A roll has settled (not the first, which settles before the window opens).
@@ -88,7 +99,10 @@ private:
     std::unique_ptr<Ui::RollWindow> m_ui;
     DiceSource &m_dice;
     GamePace m_pace;
+    const QMdiArea *m_area;
     std::array<DieImage *, DiceCount> m_die {};
+    // The face each die shows, beside its picture and value text.
+    DiceFaces m_shown {};
     DieFaces m_faces;
     bool m_wantsCurrentRoll = false;
 };

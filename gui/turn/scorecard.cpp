@@ -8,7 +8,6 @@
 #include "gui/common/colours.h"
 #include "gui/common/modal.h"
 #include "gui/common/outsidetext.h"
-#include "gui/shell/mainwindow.h"
 #include "resources/classiccolours.h"
 
 #include <QMdiArea>
@@ -22,7 +21,7 @@ QString openOrUsed(const PlayerRecord &player, Category category)
 
 } // namespace
 
-ScoreCard::ScoreCard(QWidget *parent)
+ScoreCard::ScoreCard(QWidget *parent, const QMdiArea *area)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::ScoreCard>())
 {
@@ -57,8 +56,8 @@ ScoreCard::ScoreCard(QWidget *parent)
     connect(m_ui->Command1, &QPushButton::clicked, this, &QDialog::accept);
 
     // The card stands in the right half of the main window's client area, centred upright.
-    if (const MainWindow *main = MainWindow::of(parent)) {
-        const QSize client = main->mdiArea()->viewport()->size();
+    if (area) {
+        const QSize client = area->viewport()->size();
         move(qRound(0.5 * client.width()), (client.height() - height()) / 2);
     }
 
@@ -81,6 +80,26 @@ ScoreCard::ScoreCard(QWidget *parent)
 }
 
 ScoreCard::~ScoreCard() = default;
+
+QPushButton *ScoreCard::categoryButton(Category category) const
+{
+    return category.section == Section::Upper ? m_up.at(category.index) : m_low.at(category.index);
+}
+
+bool ScoreCard::canChoose(Category category) const
+{
+    return categoryButton(category)->isEnabled();
+}
+
+void ScoreCard::choose(Category category)
+{
+    categoryButton(category)->click();
+}
+
+void ScoreCard::carryOn()
+{
+    m_ui->Command1->click();
+}
 
 void ScoreCard::FillScores()
 {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLabel;
+class QMdiArea;
 class QPushButton;
 
 namespace Ui {
@@ -18,14 +19,21 @@ class ScoreCard;
 // player picks one open category, which takes its potential score of the turn, and then
 // continues. With ViewOnly 1 it only shows the card, with the used categories darkened.
 // Every opening works the totals out again and stores the grand total in the player's
-// record. It stands in the right half of the main window it opens over.
+// record. It stands in the right half of the main window's client area.
 class ScoreCard : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit ScoreCard(QWidget *parent = nullptr);
+    // area is the main window's client area, in whose right half the card stands.
+    explicit ScoreCard(QWidget *parent = nullptr, const QMdiArea *area = nullptr);
     ~ScoreCard() override;
+
+    // What a player does, through the card's own controls (a disabled control does
+    // nothing): whether the category is still open to choose, choosing it, "Continue".
+    bool canChoose(Category category) const;
+    void choose(Category category);
+    void carryOn();
 
     // Shows the current player's card and its totals.
     void FillScores();
@@ -45,6 +53,7 @@ public slots:
 
 private:
     void chooseCategory(Category category);
+    QPushButton *categoryButton(Category category) const;
     void describeScores();
 
     std::unique_ptr<Ui::ScoreCard> m_ui;

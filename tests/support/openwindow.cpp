@@ -30,9 +30,9 @@ std::unique_ptr<QWidget> openWindow(const QString &name, MainWindow &main, DiceS
     if (name == u"intro") {
         window = std::make_unique<IntroWindow>();
     } else if (name == u"roll") {
-        window = std::make_unique<RollWindow>(dice, GamePace::instant(), &main);
+        window = std::make_unique<RollWindow>(dice, GamePace::instant(), &main, main.mdiArea());
     } else if (name == u"ScoreCard") {
-        window = std::make_unique<ScoreCard>(&main);
+        window = std::make_unique<ScoreCard>(&main, main.mdiArea());
     } else if (name == u"summary") {
         window = std::make_unique<SummaryWindow>(&main);
     } else if (name == u"scorelist") {
