@@ -91,6 +91,7 @@ private slots:
     void cleanup();
 
     void opensWithFirstRollSettled();
+    void opensOnKeptRollWithoutRolling();
     void focusStartsOnRoll();
     void clickingDieHoldsAndFrees();
     void rollsFreeDiceOnly_data();
@@ -151,6 +152,29 @@ void TestRollWindow::opensWithFirstRollSettled()
     const QRect screen = roll.screen()->geometry();
     QCOMPARE(roll.pos(),
         screen.topLeft() + QPoint((screen.width() - roll.width()) / 2, (screen.height() - roll.height()) / 2));
+}
+
+// A game that comes back opens its turn on the roll it kept: the same dice, held dice and
+// roll number, with no die drawn, so that stopping the program buys no roll.
+void TestRollWindow::opensOnKeptRollWithoutRolling()
+{
+    ScriptedDice &dice = m_game->script({ { 6, 6, 6, 6, 6 } });
+    RollWindow roll(
+        dice, GamePace::instant(), nullptr, nullptr, KeptRoll { { 2, 5, 2, 3, 1 }, { true, false, true }, 3 });
+    QCOMPARE(dice.rollsStarted(), 0);
+    QCOMPARE(game().RollNumber, 3);
+    QCOMPARE(game().Held, (std::array<int, 6> { 1, 0, 1, 0, 0, 0 }));
+    verifyDice(&roll, { 2, 5, 2, 3, 1 }, { 1, 0, 1, 0, 0 });
+    QCOMPARE(roll.shownFaces(), (DiceFaces { 2, 5, 2, 3, 1 }));
+    QCOMPARE(roll.dieNames()[2], QStringLiteral("Die 3: 2, held"));
+    QCOMPARE(roll.findChild<QLabel *>("Label1")->text(), "Roll Number:  3" + padding + "Round:  5/13");
+    QCOMPARE(roll.findChild<QProgressBar *>("RollProgress")->value(), 100);
+
+    // No roll is left: "Roll" ends the rolling on the kept dice.
+    roll.roll();
+    QCOMPARE(roll.result(), int(QDialog::Accepted));
+    QCOMPARE(dice.rollsStarted(), 0);
+    QCOMPARE(game().Potential.UpperValue[1], 4);
 }
 
 void TestRollWindow::focusStartsOnRoll()
