@@ -45,6 +45,8 @@ Run runUntilExit(const QTemporaryDir &folder, const QString &moment)
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    // The game it starts is kept in a state folder of its own, never the user's.
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), folder.filePath(QStringLiteral("state")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("LD_PRELOAD"), preload());
     environment.insert(QStringLiteral("KOBRISK_EXIT_AT_MS"), moment);
