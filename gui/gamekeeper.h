@@ -36,18 +36,14 @@ public:
     // How the game is played: whether the coach is beside it, and the computers' levels.
     void setOptions(const PlayOptions &options) { m_options = options; }
 
-    // Writes the game as the program's state holds it now, with these dice shown; rolling
-    // over keeps the turn at its last roll.
-    void keep(const DiceFaces &dice, bool rollingOver = false);
-
     // A deliberate end of the game: its file goes. The next game is a new one, whose
     // failed write is told again.
     void discard();
 
-    // Whether this game's failed write has been told.
-    bool failureTold() const { return m_failureTold; }
-
 private:
+    // Writes the game as the program's state holds it now, with these dice shown; rolling
+    // over keeps the turn at its last roll.
+    void keep(const DiceFaces &dice, bool rollingOver = false);
     void watchForStop(QDialog *window);
     void followRolling(RollWindow *window);
     void followScoring(ScoreCard *card);
