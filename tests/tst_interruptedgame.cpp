@@ -17,12 +17,15 @@
 #include "testmainwindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QRandomGenerator>
+#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -112,6 +115,23 @@ void chooseCategory(QWidget *card)
     }
 }
 
+// A game of these people in its first turn, for the high scores of the current folder.
+UnfinishedGame firstTurn(const QStringList &names)
+{
+    UnfinishedGame game;
+    for (const QString &name : names) {
+        UnfinishedPlayer player;
+        player.name = name;
+        game.players.append(player);
+    }
+    game.round = 1;
+    game.currentPlayer = 1;
+    game.rollNumber = 1;
+    game.dice = { 6, 6, 6, 2, 1 };
+    game.highScoreFolder = QDir::currentPath();
+    return game;
+}
+
 // What a roll window shows: the turn, the roll and the dice with which are held.
 QString shownRoll(RollWindow *window)
 {
@@ -184,6 +204,8 @@ private slots:
     void goesOnAsIfNeverStopped();
     void deliberateEndsRemoveTheGame_data();
     void deliberateEndsRemoveTheGame();
+    void closingTheMainWindow_data();
+    void closingTheMainWindow();
     void answeringNoRemovesTheGame();
     void damagedGameIsSetAside();
     void gameOfAnotherCopyIsNotOffered();
@@ -451,20 +473,35 @@ void TestInterruptedGame::deliberateEndsRemoveTheGame()
     QVERIFY(!QFile::exists(gameFile()));
 }
 
+void TestInterruptedGame::closingTheMainWindow_data()
+{
+    QTest::addColumn<bool>("fromTheFrame");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("from its frame: a deliberate end") << true << true;
+    // As the application closes its windows when it is asked to quit.
+    QTest::newRow("by the program: the game is kept") << false << false;
+}
+
+void TestInterruptedGame::closingTheMainWindow()
+{
+    QFETCH(bool, fromTheFrame);
+    QFETCH(bool, removed);
+    QVERIFY(!UnfinishedGameStore(m_game->stateFolder()).write(firstTurn({ "Zed" })));
+
+    m_main = showTestMainWindow(m_game->dice());
+    // Delivered as Qt's tests deliver input: straight to notify(), which keeps the event's
+    // origin (sendEvent() would mark it as the program's own).
+    QCloseEvent close;
+    if (fromTheFrame)
+        QSpontaneKeyEvent::setSpontaneous(&close);
+    QApplication::instance()->notify(m_main.get(), &close);
+    QVERIFY(close.isAccepted());
+    QCOMPARE(!QFile::exists(gameFile()), removed);
+}
+
 void TestInterruptedGame::answeringNoRemovesTheGame()
 {
-    UnfinishedGame kept;
-    UnfinishedPlayer ann;
-    ann.name = QStringLiteral("<b>Ann</b>");
-    kept.players = { ann, UnfinishedPlayer { QStringLiteral("Bo"), false, {}, {}, {}, {}, {} } };
-    kept.round = 1;
-    kept.currentPlayer = 2;
-    kept.rollNumber = 1;
-    kept.dice = { 1, 2, 3, 4, 5 };
-    kept.highScoreFolder = QDir::currentPath();
-    kept.players[0].lowerUsed[Chance] = true;
-    kept.players[0].lowerScore[Chance] = 17;
-    QVERIFY(!UnfinishedGameStore(m_game->stateFolder()).write(kept));
+    QVERIFY(!UnfinishedGameStore(m_game->stateFolder()).write(firstTurn({ "<b>Ann</b>", "Bo" })));
     QVERIFY(QFile::exists(gameFile()));
 
     m_main = showTestMainWindow(m_game->dice());
@@ -513,13 +550,7 @@ void TestInterruptedGame::damagedGameIsSetAside()
 // A game another running copy plays is its own: it is neither offered nor removed here.
 void TestInterruptedGame::gameOfAnotherCopyIsNotOffered()
 {
-    UnfinishedGame kept;
-    kept.players = { UnfinishedPlayer { QStringLiteral("Zed"), false, {}, {}, {}, {}, {} } };
-    kept.round = 1;
-    kept.currentPlayer = 1;
-    kept.rollNumber = 2;
-    kept.dice = { 6, 6, 6, 2, 1 };
-    kept.highScoreFolder = QDir::currentPath();
+    const UnfinishedGame kept = firstTurn({ "Zed" });
     UnfinishedGameStore otherCopy(m_game->stateFolder());
     QVERIFY(!otherCopy.write(kept));
     QVERIFY(otherCopy.owns());
