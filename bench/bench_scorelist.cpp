@@ -74,7 +74,7 @@ bool writeFile(int entries)
 std::unique_ptr<ScoreListWindow> openList()
 {
     auto list = std::make_unique<ScoreListWindow>();
-    auto *view = list->findChild<QAbstractItemView *>(QStringLiteral("List1"));
+    auto *view = list->findChild<QAbstractItemView *>();
     PaintWatch watch;
     view->viewport()->installEventFilter(&watch);
     list->show();
@@ -86,7 +86,7 @@ std::unique_ptr<ScoreListWindow> openList()
 
 int lineCount(const ScoreListWindow &list)
 {
-    return list.findChild<QAbstractItemView *>(QStringLiteral("List1"))->model()->rowCount();
+    return list.findChild<QAbstractItemView *>()->model()->rowCount();
 }
 
 bool measure(int entries)

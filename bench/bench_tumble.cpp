@@ -14,7 +14,6 @@
 #include "gui/turn/rollwindow.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QWindow>
 
 #include <cstdio>
@@ -34,10 +33,9 @@ double rollTime(const GamePace &pace)
     // Only an exposed window draws its frames.
     while (!roll.windowHandle()->isExposed())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-    auto *button = roll.findChild<QPushButton *>(QStringLiteral("Command1"));
     // Every run is the second roll of the turn, so "Roll" rolls again rather than ending it.
     return bestOf(
-        Runs, [button] { button->click(); }, [] { game().RollNumber = 1; });
+        Runs, [&roll] { roll.roll(); }, [] { game().RollNumber = 1; });
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -103,6 +104,7 @@ private slots:
     void viewsScoreCard();
     void viewsHighScores();
     void escapeAndFrameCloseDoNothing();
+    void operationsOfAPlayer();
     void keysHoldAndFreeDice_data();
     void keysHoldAndFreeDice();
     void firstRollIsNotPaced();
@@ -430,6 +432,35 @@ void TestRollWindow::keysHoldAndFreeDice()
 }
 
 // The first roll is made before the window shows: nothing to watch, so nothing waits.
+// The operations a computer player uses: holding sets a die's state rather than toggling it,
+// and the faces are the ones the dice show.
+void TestRollWindow::operationsOfAPlayer()
+{
+    ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 }, { 6, 5, 4, 3, 2 } });
+    RollWindow roll(dice, GamePace::instant());
+    QCOMPARE(roll.fileMenu()->objectName(), QStringLiteral("Filemenu"));
+    QCOMPARE(roll.shownFaces(), (DiceFaces { 1, 2, 3, 4, 5 }));
+
+    roll.holdDie(2, true);
+    roll.holdDie(2, true);
+    roll.holdDie(4, false);
+    QCOMPARE(game().Held, (std::array<int, 6> { 0, 0, 1, 0, 0, 0 }));
+    verifyDice(&roll, { 1, 2, 3, 4, 5 }, { 0, 0, 1, 0, 0 });
+
+    roll.roll();
+    QCOMPARE(game().RollNumber, 2);
+    QCOMPARE(roll.shownFaces(), (DiceFaces { 6, 5, 3, 3, 2 }));
+    verifyDice(&roll, { 6, 5, 3, 3, 2 }, { 0, 0, 1, 0, 0 });
+    roll.holdDie(2, false);
+    QCOMPARE(game().Held, (std::array<int, 6> {}));
+
+    roll.scoreNow();
+    QCOMPARE(roll.result(), int(QDialog::Accepted));
+    QVERIFY(roll.wantsCurrentRoll());
+    QCOMPARE(game().Potential.UpperValue[2], 6);
+    QCOMPARE(game().Potential.UpperValue[5], 6);
+}
+
 void TestRollWindow::firstRollIsNotPaced()
 {
     TimedDice dice(m_game->script({ { 1, 2, 3, 4, 5 } }));

@@ -58,6 +58,8 @@ private slots:
     void choosingScoresOneCategory();
     void closingWaitsForChoice_data();
     void closingWaitsForChoice();
+    void operationsActThroughControls_data();
+    void operationsActThroughControls();
     void viewingChangesNothingButTotal();
     void focusOrderSkipsDisabledButtons();
     void placedInRightHalfOfMainWindow();
@@ -249,6 +251,45 @@ void TestScoreCard::closingWaitsForChoice()
     for (int i = 0; i < 7; ++i)
         used += player().UpperUsed[i] + player().LowerUsed[i];
     QCOMPARE(used, chosen ? 1 : 0);
+}
+
+// What a computer player does goes through the card's own controls, so a category the card
+// does not offer, and "Continue" before a choice, do nothing.
+void TestScoreCard::operationsActThroughControls_data()
+{
+    QTest::addColumn<int>("viewOnly");
+    QTest::addColumn<bool>("onesUsed");
+    QTest::addColumn<bool>("scoresOnes");
+
+    QTest::newRow("scoring, Ones open") << 0 << false << true;
+    QTest::newRow("scoring, Ones used") << 0 << true << false;
+    QTest::newRow("viewing") << 1 << false << false;
+}
+
+void TestScoreCard::operationsActThroughControls()
+{
+    QFETCH(int, viewOnly);
+    QFETCH(bool, onesUsed);
+    QFETCH(bool, scoresOnes);
+
+    game().ViewOnly = viewOnly;
+    game().Potential.UpperValue[0] = 3;
+    player().UpperUsed[0] = onesUsed ? 1 : 0;
+    ScoreCard card(m_main.get(), m_main->mdiArea());
+    card.show();
+    const Category ones { Section::Upper, 0 };
+    QCOMPARE(card.canChoose(ones), scoresOnes);
+    QCOMPARE(card.canChoose({ Section::Lower, Chance }), viewOnly == 0);
+
+    card.carryOn();
+    QCOMPARE(card.isVisible(), viewOnly == 0);
+    card.choose(ones);
+    QCOMPARE(player().UpperUsed[0] != 0, onesUsed || scoresOnes);
+    QCOMPARE(player().UpperScore[0], scoresOnes ? 3 : 0);
+    if (viewOnly == 0) {
+        card.carryOn();
+        QCOMPARE(card.isVisible(), !scoresOnes);
+    }
 }
 
 void TestScoreCard::viewingChangesNothingButTotal()
