@@ -208,7 +208,8 @@ private slots:
     void closingTheMainWindow();
     void answeringNoRemovesTheGame();
     void damagedGameIsSetAside();
-    void gameOfAnotherCopyIsNotOffered();
+    void gameOfAnotherCopy_data();
+    void gameOfAnotherCopy();
     void failedWriteIsToldOncePerGame();
     void programStoppedFromOutsideKeepsTheGame();
 
@@ -548,16 +549,36 @@ void TestInterruptedGame::damagedGameIsSetAside()
 }
 
 // A game another running copy plays is its own: it is neither offered nor removed here.
-void TestInterruptedGame::gameOfAnotherCopyIsNotOffered()
+void TestInterruptedGame::gameOfAnotherCopy_data()
 {
+    QTest::addColumn<bool>("claimedWhileAsking");
+    QTest::addColumn<QStringList>("seen");
+    QTest::newRow("playing it already: not offered") << false << QStringList { "intro" };
+    QTest::newRow("answering Yes first: this copy starts anew") << true << QStringList { "intro", "unfinishedGame" };
+}
+
+// Two copies never play the same game: the one that holds it keeps it, and this one starts
+// as usual, removing nothing.
+void TestInterruptedGame::gameOfAnotherCopy()
+{
+    QFETCH(bool, claimedWhileAsking);
+    QFETCH(QStringList, seen);
     const UnfinishedGame kept = firstTurn({ "Zed" });
     UnfinishedGameStore otherCopy(m_game->stateFolder());
-    QVERIFY(!otherCopy.write(kept));
-    QVERIFY(otherCopy.owns());
+    if (claimedWhileAsking)
+        QVERIFY(!UnfinishedGameStore(m_game->stateFolder()).write(kept));
+    else
+        QVERIFY(!otherCopy.write(kept));
 
     m_main = showTestMainWindow(m_game->dice());
-    QCOMPARE(startAgain(), QStringList({ "intro" }));
+    const QStringList shown = startAgain([&](QMessageBox *box) {
+        QVERIFY(otherCopy.claim(kept));
+        box->button(QMessageBox::Yes)->click();
+    });
+    QCOMPARE(shown, seen);
+    QVERIFY(otherCopy.owns());
     QVERIFY(subWindow(*m_main, QStringLiteral("PlayerLog")));
+    QCOMPARE(game().PlayerCount, 1);
     m_main->keeper().discard();
     QCOMPARE(readFile(otherCopy.filePath()), kept.toJson());
 }
