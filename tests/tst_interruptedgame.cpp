@@ -208,6 +208,7 @@ private slots:
     void closingTheMainWindow_data();
     void closingTheMainWindow();
     void answeringNoRemovesTheGame();
+    void nextGameFollowsTheCommandLine();
     void damagedGameIsSetAside();
     void gameOfAnotherCopy_data();
     void gameOfAnotherCopy();
@@ -526,6 +527,46 @@ void TestInterruptedGame::answeringNoRemovesTheGame()
     QVERIFY(!QFile::exists(gameFile()));
     QVERIFY(subWindow(*m_main, QStringLiteral("PlayerLog")));
     QCOMPARE(game().PlayerCount, 1);
+}
+
+// A kept game plays by its own folder and computers; once it is over, a new game is the
+// command line's again.
+void TestInterruptedGame::nextGameFollowsTheCommandLine()
+{
+    const QString startFolder = QDir::currentPath();
+    QTemporaryDir gameFolder;
+    QVERIFY(QDir::setCurrent(gameFolder.path()));
+    UnfinishedGame kept = firstTurn({ "Ann", "Computer 1" });
+    QVERIFY(QDir::setCurrent(startFolder));
+    kept.players[1].computer = true;
+    kept.players[1].level = QStringLiteral("strong");
+    QVERIFY(!UnfinishedGameStore(m_game->stateFolder()).write(kept));
+
+    m_main = showTestMainWindow(m_game->dice());
+    startAgain([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+    QVERIFY(m_main->computerPlayer());
+    seatComputers();
+    QCOMPARE(QDir::currentPath(), kept.highScoreFolder);
+
+    // Ann starts a new game at once; its summary, then Yes to another game.
+    bool askedAgain = false;
+    ModalPilot pilot([&](QWidget *window) {
+        const QString name = window->objectName();
+        if (name == QLatin1String("roll")) {
+            triggerAction(window, QStringLiteral("NewGame"));
+        } else if (name == QLatin1String("summary")) {
+            clickButton(window, QStringLiteral("Command1"));
+        } else if (name == QLatin1String("playAgain")) {
+            askedAgain = true;
+            qobject_cast<QMessageBox *>(window)->button(QMessageBox::Yes)->click();
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(subWindow(*m_main, QStringLiteral("PlayerLog")) || pilot.timedOut(), 20000);
+    QVERIFY(!pilot.timedOut());
+    QVERIFY(askedAgain);
+    QCOMPARE(QDir::currentPath(), startFolder);
+    QVERIFY(!m_main->computerPlayer());
+    QCOMPARE(m_main->options().computers, 0);
 }
 
 void TestInterruptedGame::damagedGameIsSetAside()

@@ -40,12 +40,11 @@ MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GameP
     , m_store(std::make_unique<UnfinishedGameStore>())
     , m_keeper(new GameKeeper(*m_store, *m_events, this, this))
 {
-    m_keeper->setOptions(m_options);
     m_ui->setupUi(this);
     // The child windows inside take their font and colours from here.
     keepAppearance(this);
     m_ui->mdiArea->setBackground(QColor(ClassicColours::Workspace));
-    seatComputerPlayer();
+    applyOptions(options);
 }
 
 MainWindow::~MainWindow()
@@ -86,8 +85,12 @@ void MainWindow::setBestPlay(std::unique_ptr<BestPlay> bestPlay)
     m_bestPlay = std::move(bestPlay);
 }
 
-void MainWindow::seatComputerPlayer()
+void MainWindow::applyOptions(const PlayOptions &options)
 {
+    m_options = options;
+    m_keeper->setOptions(m_options);
+    delete m_computerPlayer;
+    m_computerPlayer = nullptr;
     if (m_options.computers > 0) {
         m_computerPlayer = new ComputerPlayer(
             *m_events, [this]() -> BestPlay & { return bestPlay(); }, *m_dice, m_options, this);
@@ -152,27 +155,36 @@ bool MainWindow::offerUnfinishedGame()
 void MainWindow::continueGame(const UnfinishedGame &kept)
 {
     // The game's best player goes to the high scores of the folder it was played for.
+    m_commandLineOptions = m_options;
+    m_commandLineFolder = QDir::currentPath();
     QDir::setCurrent(kept.highScoreFolder);
 
     // The game is played as it was: its computers at their levels, the coach if it was on.
-    m_options.coach = m_options.coach || kept.coach;
-    m_options.computers = 0;
-    m_options.levels.clear();
+    PlayOptions options = m_options;
+    options.coach = options.coach || kept.coach;
+    options.computers = 0;
+    options.levels.clear();
     for (const UnfinishedPlayer &player : kept.players) {
         if (!player.computer)
             continue;
-        ++m_options.computers;
-        m_options.levels.push_back(computerLevelNamed(player.level).value_or(DefaultComputerLevel));
+        ++options.computers;
+        options.levels.push_back(computerLevelNamed(player.level).value_or(DefaultComputerLevel));
     }
-    m_keeper->setOptions(m_options);
-    delete m_computerPlayer;
-    m_computerPlayer = nullptr;
-    seatComputerPlayer();
+    applyOptions(options);
     if (kept.coach && !findChild<CoachWindow *>())
         openCoach();
 
     // The game runs from the event loop, as a game started from the registration window.
     QTimer::singleShot(0, this, [this, kept] { playGame(kept); });
+}
+
+void MainWindow::returnToCommandLine()
+{
+    if (!m_commandLineOptions)
+        return;
+    QDir::setCurrent(m_commandLineFolder);
+    applyOptions(*m_commandLineOptions);
+    m_commandLineOptions.reset();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -230,10 +242,12 @@ void MainWindow::playGame(const std::optional<UnfinishedGame> &kept)
         QStringLiteral("Game Over"), QStringLiteral("Play Another Game?"), QStringLiteral("playAgain"), this);
     if (!runModal(question))
         return;
-    if (question.answeredYes())
+    if (question.answeredYes()) {
+        returnToCommandLine();
         openPlayerLog();
-    else
+    } else {
         EndProgram();
+    }
 }
 
 void MainWindow::showMaximizedOnScreen()

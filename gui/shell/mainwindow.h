@@ -82,18 +82,23 @@ private:
     void playersReady();
 
     void showMaximizedOnScreen();
-    // Seats the computer player when the options seat computers.
-    void seatComputerPlayer();
+    // Plays games as the options ask: the computer player seated when they seat computers.
+    void applyOptions(const PlayOptions &options);
     // Offers the game a copy of the program left unfinished. True when it goes on (or the
     // program is ending): the registration window is not wanted.
     bool offerUnfinishedGame();
     void continueGame(const UnfinishedGame &kept);
+    // After a kept game, new games are the command line's again: its options and folder.
+    void returnToCommandLine();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<DiceSource> m_ownDice;
     DiceSource *m_dice;
     GameEvents *m_events;
     PlayOptions m_options;
+    // The command line's options and folder, while a kept game plays by its own.
+    std::optional<PlayOptions> m_commandLineOptions;
+    QString m_commandLineFolder;
     std::unique_ptr<BestPlay> m_bestPlay;
     GamePace m_pace;
     ComputerPlayer *m_computerPlayer = nullptr;
