@@ -5,6 +5,7 @@
 namespace {
 
 bool ending = false;
+bool stopped = false;
 
 // Every running event loop of the application returns, and a modal run started after it
 // returns at once; the code after each one returns in turn, up to main().
@@ -32,6 +33,17 @@ bool programEnding()
     return ending;
 }
 
+void StopProgram()
+{
+    ending = true;
+    stopped = true;
+}
+
+bool programStopped()
+{
+    return stopped;
+}
+
 void setProgramEndHandler(std::function<void()> newHandler)
 {
     handler() = newHandler ? std::move(newHandler) : std::function<void()>(leaveEventLoops);
@@ -40,4 +52,5 @@ void setProgramEndHandler(std::function<void()> newHandler)
 void resetProgramEnd()
 {
     ending = false;
+    stopped = false;
 }

@@ -14,6 +14,14 @@ void EndProgram();
 
 bool programEnding();
 
+// Marks the program as ending because its event loops were ended from outside, not by the
+// player (the application told to quit, as at the end of the desktop session): everything
+// returns as after EndProgram, but the game in progress is kept for the next start.
+void StopProgram();
+
+// Whether the program is ending by StopProgram.
+bool programStopped();
+
 // Replaces what EndProgram does after it marks the program as ending. An empty function
 // restores the default, which makes the application's event loops return.
 void setProgramEndHandler(std::function<void()> handler);

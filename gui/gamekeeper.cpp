@@ -9,7 +9,6 @@
 #include "gui/turn/rollwindow.h"
 #include "gui/turn/scorecard.h"
 
-#include <QAction>
 #include <QDir>
 #include <QMessageBox>
 
@@ -24,24 +23,12 @@ GameKeeper::GameKeeper(UnfinishedGameStore &store, GameEvents &events, QWidget *
     connect(&events, &GameEvents::scoring, this, &GameKeeper::followScoring);
 }
 
-// A turn's window that goes without closing itself was left by the program's event loops
-// ending from outside (QCoreApplication::exit, not "Exit"): the game is being stopped, not
-// ended, and stays as it was kept for the next start.
-void GameKeeper::watchForStop(QDialog *window)
-{
-    auto closed = std::make_shared<bool>(false);
-    connect(window, &QDialog::finished, this, [closed] { *closed = true; });
-    connect(window, &QObject::destroyed, this, [this, closed] {
-        if (!*closed && !programEnding())
-            m_stopped = true;
-    });
-}
-
 void GameKeeper::followRolling(RollWindow *window)
 {
-    watchForStop(window);
     keep(window->shownFaces());
     connect(window, &RollWindow::rolled, this, [this, window] { keep(window->shownFaces()); });
+    // "Exit" ends the program deliberately: the game ends with it.
+    connect(window, &RollWindow::exitChosen, this, &GameKeeper::discard);
     connect(window, &QDialog::accepted, this, [this, window] {
         if (programEnding())
             return;
@@ -51,20 +38,16 @@ void GameKeeper::followRolling(RollWindow *window)
         else
             keep(window->shownFaces(), true);
     });
-    // "Exit" ends the program deliberately: the game ends with it.
-    if (auto *exit = window->findChild<QAction *>(QStringLiteral("exit")))
-        connect(exit, &QAction::triggered, this, &GameKeeper::discard);
 }
 
 void GameKeeper::followScoring(ScoreCard *card)
 {
-    watchForStop(card);
     connect(card, &ScoreCard::scored, this, [this] { keep(m_dice, true); });
 }
 
 void GameKeeper::keep(const DiceFaces &dice, bool rollingOver)
 {
-    if (m_stopped)
+    if (programStopped())
         return;
     m_dice = dice;
     const GameState &state = game();
@@ -95,7 +78,7 @@ void GameKeeper::keep(const DiceFaces &dice, bool rollingOver)
 
 void GameKeeper::discard()
 {
-    if (m_stopped)
+    if (programStopped())
         return;
     m_failureTold = false;
     if (const auto problem = m_store.discard())

@@ -7,7 +7,6 @@
 #include <QPointer>
 
 class GameEvents;
-class QDialog;
 class QWidget;
 class RollWindow;
 class ScoreCard;
@@ -23,8 +22,8 @@ class UnfinishedGameStore;
 // same dice with no roll left. A write that fails is told once per game in a box; the game
 // goes on.
 //
-// A program stopped from outside (its event loops ending with a turn's window open, not by
-// "Exit") keeps the game as it was: from then on nothing is written or removed.
+// A program stopped from outside (programStopped) keeps the game as it was: from then on
+// nothing is written or removed.
 class GameKeeper : public QObject
 {
     Q_OBJECT
@@ -44,7 +43,6 @@ private:
     // Writes the game as the program's state holds it now, with these dice shown; rolling
     // over keeps the turn at its last roll.
     void keep(const DiceFaces &dice, bool rollingOver = false);
-    void watchForStop(QDialog *window);
     void followRolling(RollWindow *window);
     void followScoring(ScoreCard *card);
     // Opens a box with the text over the game, which goes on meanwhile.
@@ -56,5 +54,4 @@ private:
     // The dice last shown in the turn, kept again once the category is scored.
     DiceFaces m_dice {};
     bool m_failureTold = false;
-    bool m_stopped = false;
 };

@@ -655,28 +655,45 @@ void TestInterruptedGame::failedWriteIsToldOncePerGame()
 
 // The program's event loops ended from outside with the game's windows open (as a session
 // manager may end them): the game is stopped, not ended, and stays as it was kept.
+// The application told to quit in the middle of a turn (as at the end of the desktop
+// session) stops the game where it is: it is kept as it was, and nothing runs on, records
+// a high score or opens.
 void TestInterruptedGame::programStoppedFromOutsideKeepsTheGame()
 {
     m_game->script(scriptedRolls());
     openGame();
-    registerPlayers({ "Ann", "Bob" });
 
     QByteArray kept;
-    Outcome outcome;
-    playToTheEnd(outcome, [&](QWidget *window) {
-        if (window->objectName() != QLatin1String("roll") || turnIndex() != 3)
-            return true;
-        clickButton(window, QStringLiteral("Command1"));
-        kept = readFile(gameFile());
-        QCoreApplication::exit(0);
-        return false;
+    bool stopped = false;
+    QStringList openedAfter;
+    ModalPilot pilot([&](QWidget *window) {
+        const QString name = window->objectName();
+        if (stopped) {
+            openedAfter.append(name);
+        } else if (name == QLatin1String("roll") && turnIndex() == 3) {
+            clickButton(window, QStringLiteral("Command1"));
+            kept = readFile(gameFile());
+            stopped = true;
+            QCoreApplication::exit(0);
+        } else if (name == QLatin1String("roll")) {
+            playRolling(window);
+        } else if (name == QLatin1String("ScoreCard")) {
+            chooseCategory(window);
+            clickButton(window, QStringLiteral("Command1"));
+        }
     });
+    registerPlayers({ "Ann", "Bob" });
+    QTRY_VERIFY_WITH_TIMEOUT(programEnding() || pilot.timedOut(), 40000);
+    QVERIFY(!pilot.timedOut());
     // The application's own loop ends the exit, as it would in the program.
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
 
+    QVERIFY(programStopped());
+    QCOMPARE(openedAfter, QStringList());
     QVERIFY(kept.contains("\"rollNumber\": 2"));
     QCOMPARE(readFile(gameFile()), kept);
+    QVERIFY(!QFile::exists(HighScoreFileName));
 }
 
 QTEST_MAIN(TestInterruptedGame)

@@ -62,6 +62,10 @@ private:
 bool runModal(QDialog &window)
 {
     window.exec();
+    // A window closes itself before its run returns; one still open was left by the event
+    // loops ending from outside the game.
+    if (!programEnding() && window.isVisible())
+        StopProgram();
     return !programEnding();
 }
 

@@ -4,7 +4,9 @@ class QDialog;
 class QWidget;
 
 // Runs a modal window until it closes. False when the program is ending meanwhile: the
-// caller then returns at once, so that nothing more runs, opens or is saved.
+// caller then returns at once, so that nothing more runs, opens or is saved. A run whose
+// event loop is ended from outside, its window still open, stops the program
+// (StopProgram).
 bool runModal(QDialog &window);
 
 // The program's windows have no cancel button, so the Escape key must not close them;

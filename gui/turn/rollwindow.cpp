@@ -42,7 +42,10 @@ RollWindow::RollWindow(
     connect(m_ui->VHS, &QAction::triggered, this, &RollWindow::viewHighScores);
     connect(m_ui->NewGame, &QAction::triggered, this, &RollWindow::newGame);
     // Exit ends the program at once: nothing else runs, opens or is saved.
-    connect(m_ui->exit, &QAction::triggered, this, [] { EndProgram(); });
+    connect(m_ui->exit, &QAction::triggered, this, [this] {
+        emit exitChosen();
+        EndProgram();
+    });
 
     // Opening: centred on the screen, the player's name as caption, the round's progress,
     // and the first roll (or the kept one), all settled before the window shows.

@@ -76,6 +76,8 @@ public:
 signals:
     // A roll has settled (not the first, which settles before the window opens).
     void rolled();
+    // "Exit" was chosen: the program ends at once, and the game with it.
+    void exitChosen();
 
 public slots:
     // Neither Escape nor closing from the frame may end the rolling.
