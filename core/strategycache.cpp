@@ -114,6 +114,17 @@ std::optional<std::vector<double>> loadValues(const Magic &magic, const QString 
     return values;
 }
 
+// The set the table was solved from: its solved set of the fewest categories used.
+CategorySet solvedFrom(const StrategyTable &table)
+{
+    CategorySet from = AllCategories;
+    for (unsigned used = 0; used <= AllCategories; ++used) {
+        if (table.isSolved(CategorySet(used)) && std::popcount(used) < std::popcount(unsigned(from)))
+            from = CategorySet(used);
+    }
+    return from;
+}
+
 // A sound file holds a whole table.
 template <typename Table> std::optional<Table> whole(std::optional<Table> table)
 {
@@ -208,7 +219,9 @@ StrategyStore::StrategyStore(const QString &folder, Solver solve)
 
 SpreadStore::SpreadStore(std::shared_ptr<const StrategyTable> strategy, const QString &folder, Solver solve)
     : TableStore(
-        folder, SpreadFileName, solve ? std::move(solve) : Solver([strategy](const StrategyOptions &options) {
+        folder, SpreadFileName, solve ? std::move(solve) : Solver([strategy](StrategyOptions options) {
+            // As far back as the strategy table goes.
+            options.startUsed = solvedFrom(*strategy);
             return computeSpreadTable(*strategy, options);
         }),
         [strategy](const QString &fileName) { return loadSpreadTable(fileName, *strategy); }, saveSpreadTable)

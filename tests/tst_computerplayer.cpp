@@ -5,6 +5,7 @@
 #include "core/numbertext.h"
 #include "core/programend.h"
 #include "core/scoring.h"
+#include "core/winplay.h"
 #include "gui/common/bestplay.h"
 #include "gui/common/dieimage.h"
 #include "gui/gameevents.h"
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <bit>
 #include <memory>
 #include <optional>
 #include <random>
@@ -306,7 +308,8 @@ void TestComputerPlayer::personAgainstTwoComputers()
         QCOMPARE(state.Players[p].Computer, p > 1);
     }
 
-    // Every choice of the computers is the best play for the dice they had.
+    // Every choice of the computers is the best play for the dice they had, but on their
+    // last turns, which they may play to win.
     const std::shared_ptr<const StrategyTable> table = m_main->bestPlay().table();
     QVERIFY(table);
     QCOMPARE(watcher.turns().size(), 2 * RoundsPerGame);
@@ -315,6 +318,9 @@ void TestComputerPlayer::personAgainstTwoComputers()
         QVERIFY(plan.isValid());
         const int rolls = turn.rolls.size();
         QVERIFY(rolls >= 1 && rolls <= RollsPerTurn);
+        QCOMPARE(turn.score, categoryScores(turn.rolls.last())[turn.category]);
+        if (CategoryCount - std::popcount(unsigned(usedCategories(turn.card))) <= WinTurns)
+            continue;
         for (int k = 1; k < rolls; ++k) {
             const Dice &dice = turn.rolls[k - 1];
             const HoldChoice best = plan.bestHold(dice, k);
@@ -334,7 +340,6 @@ void TestComputerPlayer::personAgainstTwoComputers()
             QCOMPARE(turn.lastRollNumber, RollsPerTurn + 1);
         }
         QCOMPARE(turn.category, plan.bestCategory(last).category);
-        QCOMPARE(turn.score, categoryScores(last)[turn.category]);
     }
 
     // Every card full with its totals; the summary lists everyone; the best is recorded.

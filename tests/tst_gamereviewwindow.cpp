@@ -3,6 +3,7 @@
 #include "core/greedyplayer.h"
 #include "core/highscores.h"
 #include "core/numbertext.h"
+#include "core/winplay.h"
 #include "gui/coach/coachwindow.h"
 #include "gui/coach/gamereviewwindow.h"
 #include "gui/coach/reviewchart.h"
@@ -340,12 +341,13 @@ void TestGameReviewWindow::wholeGame()
     }
 
     // The person's figures are those of the turns as the test played them; the computer at
-    // its best loses nothing.
+    // its best loses nothing before its last turns, which it may play to win against the
+    // person.
     const std::shared_ptr<const StrategyTable> table = m_main->bestPlay().table();
     const GameReview seen = reviewGame(*table, m_seen, game());
     QVERIFY(seen.players[0].turns.size() > 0);
     QVERIFY2(reviewText.contains(playerLineText(seen.players[0]) + u'\n'), qPrintable(reviewText));
-    if (ComputerLevel(level) == ComputerLevel::Best)
+    if (ComputerLevel(level) == ComputerLevel::Best && newGameIn > 0 && newGameIn <= RoundsPerGame - WinTurns)
         QVERIFY2(reviewText.contains(QLatin1String(" - 0.0 lost to choices ")), qPrintable(reviewText));
 }
 
