@@ -286,6 +286,9 @@ void TestComputerPlayer::personAgainstTwoComputers()
     m_game->script(script);
     openGame({ false, 2, { ComputerLevel::Best } }, ComputerPace::none());
     TurnWatcher watcher(*m_main);
+    // With the spread table there from the start, the computers' last turns are played to win.
+    m_main->bestPlay().startSpread();
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->bestPlay().spread(), 60000);
 
     ProgramEndRecorder programEnd;
     GameEnd end;
