@@ -1,8 +1,9 @@
 // Computer players. By default, without windows: for each level 100,000 seeded solitaire
 // games (the average final total, its standard error, the expected total lost and the
 // blunders a game: decisions that give up more than ten points of expected final total)
-// and 100,000 two-player games against best (the share won, ties counting half), each
-// level taking the first seat in half of them. The table is solved once, in a few seconds.
+// and 100,000 two-player games against best, which plays its last turns to win as in the
+// game (the share won, ties counting half), each level taking the first seat in half of
+// them. The tables are solved once, in a few seconds.
 //
 // Then best playing to win against the expected-total player (best as it plays alone), in
 // 100,000 paired two-player games: each game is played twice on the same dice of every seat
@@ -143,6 +144,7 @@ int levelsWithoutWindows(int games)
     const double expected = table->stateValue(0, 0);
     std::printf("table solved in %.0f ms; E* (expected final total of best play from an empty card): %.3f\n",
         timer.nsecsElapsed() / 1e6, expected);
+    const std::optional<SpreadTable> spread = computeSpreadTable(*table);
     std::printf("%d solitaire games and %d two-player games against best per level, without windows\n\n", games, games);
     std::printf(
         "%-9s %9s %7s %12s %15s %15s\n", "level", "average", "s.e.", "lost a game", "blunders a game", "won vs best");
@@ -158,7 +160,9 @@ int levelsWithoutWindows(int games)
             const bool first = game % 2 == 0;
             const std::vector<ComputerLevel> seats
                 = first ? std::vector { level, ComputerLevel::Best } : std::vector { ComputerLevel::Best, level };
-            const std::vector<SeatOutcome> outcomes = playGame(*table, seats, games + game);
+            // Best plays its last turns to win, as in the game.
+            const PlayToWin toWin { &*spread, { seats[0] == ComputerLevel::Best, seats[1] == ComputerLevel::Best } };
+            const std::vector<SeatOutcome> outcomes = playGame(*table, seats, games + game, toWin);
             const int own = outcomes[first ? 0 : 1].total;
             const int other = outcomes[first ? 1 : 0].total;
             return std::vector<double> { own > other ? 1.0 : own == other ? 0.5 : 0.0 };
