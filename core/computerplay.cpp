@@ -83,8 +83,10 @@ void ComputerTurn::playToWin(
     const int left = CategoryCount - std::popcount(unsigned(m_card.used & AllCategories));
     if (m_temperature != 0.0 || others.empty() || left > WinTurns || !m_plan.isValid())
         return;
-    const TotalChances rival = finalTotalChances(table, spread, others[strongestCard(table, others)]);
-    m_win = WinPlan(table, spread, m_card, rival);
+    const int strongest = strongestCard(table, others);
+    if (strongest < 0)
+        return;
+    m_win = WinPlan(table, spread, m_card, finalTotalChances(table, spread, others[strongest]));
 }
 
 template <typename Choice> std::size_t ComputerTurn::pick(const std::vector<Choice> &choices)
