@@ -7,10 +7,6 @@
 #include <memory>
 #include <type_traits>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 // The spread of best play is solved turn by turn as the strategy table is: each turn works
 // out again the expected points of every roll and hold, to know which choice best play
 // makes, and carries along the expected square of the points to come of that choice. A
@@ -85,16 +81,15 @@ inline void store(double *at, Twin value)
 // as the strategy table's solve does.
 template <typename Lanes> inline void takeIfBetter(Lanes &bestPoints, Lanes &bestSquares, Lanes points, Lanes squares)
 {
+    const auto better = points > bestPoints;
 #ifdef __SSE2__
     if constexpr (std::is_same_v<Lanes, Twin>) {
-        // The processor's max is this very choice, and the squares follow its comparison.
-        const __m128d better = _mm_cmpgt_pd(points, bestPoints);
-        bestPoints = _mm_max_pd(points, bestPoints);
-        bestSquares = _mm_or_pd(_mm_and_pd(better, squares), _mm_andnot_pd(better, bestSquares));
+        // The processor's max is this very choice, in one instruction.
+        bestPoints = __builtin_ia32_maxpd(points, bestPoints);
+        bestSquares = better ? squares : bestSquares;
         return;
     }
 #endif
-    const auto better = points > bestPoints;
     bestPoints = better ? points : bestPoints;
     bestSquares = better ? squares : bestSquares;
 }
