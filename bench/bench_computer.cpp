@@ -1,8 +1,17 @@
 // Computer players. By default, without windows: for each level 100,000 seeded solitaire
 // games (the average final total, its standard error, the expected total lost and the
 // blunders a game: decisions that give up more than ten points of expected final total)
-// and 100,000 two-player games against best (the share won, ties counting half), each
-// level taking the first seat in half of them. The table is solved once, in a few seconds.
+// and 100,000 two-player games against best, which plays its last turns to win as in the
+// game (the share won, ties counting half), each level taking the first seat in half of
+// them. The tables are solved once, in a few seconds.
+//
+// Then best playing to win against the expected-total player (best as it plays alone), in
+// 100,000 paired two-player games: each game is played twice on the same dice of every seat
+// and turn, once by the player to win against the expected-total player and once by two
+// expected-total players, the player to win taking the first seat in half the games. It
+// prints the share won by the player to win, the share of the expected-total player in its
+// seat against itself, and the gain, each with its standard error (the gain's from the
+// pairs). --paired plays only these.
 //
 // --windows: 1,000 solitaire games at each level played through the real roll window and
 // score card with no pauses, which takes several minutes; their averages must agree with
@@ -14,6 +23,7 @@
 #include "core/computerplay.h"
 #include "core/dicesource.h"
 #include "core/gamestate.h"
+#include "core/spreadtable.h"
 #include "gui/common/bestplay.h"
 #include "gui/computerplayer.h"
 #include "gui/gamedriver.h"
@@ -76,11 +86,55 @@ std::vector<std::vector<double>> onEveryCore(
     return results;
 }
 
-std::vector<SeatOutcome> playGame(const StrategyTable &table, const std::vector<ComputerLevel> &seats, int game)
+std::vector<SeatOutcome> playGame(
+    const StrategyTable &table, const std::vector<ComputerLevel> &seats, int game, const PlayToWin &toWin = {})
 {
     std::optional<SeededDice> dice;
-    return playComputerGame(table, seats,
-        [&](int seat, int round) -> DiceSource & { return dice.emplace(turnSeed(std::uint64_t(game), seat, round)); });
+    return playComputerGame(
+        table, seats,
+        [&](int seat, int round) -> DiceSource & { return dice.emplace(turnSeed(std::uint64_t(game), seat, round)); },
+        toWin);
+}
+
+// 1 for a win of the seat, 0.5 for a tie, 0 for a loss.
+double share(const std::vector<SeatOutcome> &outcomes, int seat)
+{
+    const int own = outcomes[seat].total;
+    const int other = outcomes[1 - seat].total;
+    return own > other ? 1.0 : own == other ? 0.5 : 0.0;
+}
+
+int pairedWinPlay(int games)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<StrategyTable> table = computeStrategyTable();
+    const double strategyTime = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    const std::optional<SpreadTable> spread = computeSpreadTable(*table);
+    std::printf("\ntables solved in %.0f ms and %.0f ms\n", strategyTime, timer.nsecsElapsed() / 1e6);
+    std::printf("%d paired two-player games: best to win against the expected-total player, and the "
+                "expected-total player against itself on the same dice\n",
+        games);
+    timer.restart();
+    const std::vector<ComputerLevel> seats { ComputerLevel::Best, ComputerLevel::Best };
+    const auto results = onEveryCore(games, 3, [&](int game) {
+        // The player to win takes the first seat in the even games, the second in the odd ones.
+        const int seat = game % 2;
+        PlayToWin toWin { &*spread, { seat == 0, seat == 1 } };
+        const double won = share(playGame(*table, seats, 2 * games + game, toWin), seat);
+        const double plain = share(playGame(*table, seats, 2 * games + game), seat);
+        return std::vector<double> { won, plain, won - plain };
+    });
+    const Average won = average(results[0]);
+    const Average plain = average(results[1]);
+    const Average gain = average(results[2]);
+    std::printf("best to win:        %.2f %% (s.e. %.2f %%)\n", 100 * won.mean, 100 * won.standardError);
+    std::printf(
+        "expected-total player against itself: %.2f %% (s.e. %.2f %%)\n", 100 * plain.mean, 100 * plain.standardError);
+    std::printf("gain:               %+.2f %% (s.e. %.2f %%)  [%.0f s]\n", 100 * gain.mean, 100 * gain.standardError,
+        timer.nsecsElapsed() / 1e9);
+    return 0;
 }
 
 int levelsWithoutWindows(int games)
@@ -91,6 +145,7 @@ int levelsWithoutWindows(int games)
     const double expected = table->stateValue(0, 0);
     std::printf("table solved in %.0f ms; E* (expected final total of best play from an empty card): %.3f\n",
         timer.nsecsElapsed() / 1e6, expected);
+    const std::optional<SpreadTable> spread = computeSpreadTable(*table);
     std::printf("%d solitaire games and %d two-player games against best per level, without windows\n\n", games, games);
     std::printf(
         "%-9s %9s %7s %12s %15s %15s\n", "level", "average", "s.e.", "lost a game", "blunders a game", "won vs best");
@@ -106,7 +161,9 @@ int levelsWithoutWindows(int games)
             const bool first = game % 2 == 0;
             const std::vector<ComputerLevel> seats
                 = first ? std::vector { level, ComputerLevel::Best } : std::vector { ComputerLevel::Best, level };
-            const std::vector<SeatOutcome> outcomes = playGame(*table, seats, games + game);
+            // Best plays its last turns to win, as in the game.
+            const PlayToWin toWin { &*spread, { seats[0] == ComputerLevel::Best, seats[1] == ComputerLevel::Best } };
+            const std::vector<SeatOutcome> outcomes = playGame(*table, seats, games + game, toWin);
             const int own = outcomes[first ? 0 : 1].total;
             const int other = outcomes[first ? 1 : 0].total;
             return std::vector<double> { own > other ? 1.0 : own == other ? 0.5 : 0.0 };
@@ -187,11 +244,14 @@ int levelsThroughWindows(int games)
 int main(int argc, char *argv[])
 {
     bool windows = false;
+    bool paired = false;
     int games = 0;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--windows")
             windows = true;
+        else if (argument == "--paired")
+            paired = true;
         else if (argument == "--games" && i + 1 < argc)
             games = QByteArray(argv[++i]).toInt();
     }
@@ -199,5 +259,8 @@ int main(int argc, char *argv[])
         QApplication app(argc, argv);
         return levelsThroughWindows(games > 0 ? games : 1000);
     }
-    return levelsWithoutWindows(games > 0 ? games : 100'000);
+    const int count = games > 0 ? games : 100'000;
+    if (!paired)
+        levelsWithoutWindows(count);
+    return pairedWinPlay(count);
 }

@@ -1,10 +1,12 @@
 // Best play: the time to solve the whole table on every core, against one pass that only
-// reads the scores of every (card state, roll) pair; the table's memory; the time of one
+// reads the scores of every (card state, roll) pair; the time to solve the spread table
+// against the first table's; the table's memory; the time of one
 // turn's advice; the expected final total of best play from an empty card (E*); and
 // 100,000 games each played by the table's advice and by the greedy player. Run by hand.
 
 #include "average.h"
 #include "besttime.h"
+#include "core/spreadtable.h"
 #include "core/strategy.h"
 
 #include "core/dicesource.h"
@@ -186,6 +188,17 @@ int main()
     const double processorBefore = processorMilliseconds();
     computeStrategyTable();
     const double processor = processorMilliseconds() - processorBefore;
+    // The spread table, solved from the first by the same pass: its time against the first's.
+    std::optional<SpreadTable> spread;
+    const double spreadSolve = bestOf(Runs, [&] { spread = computeSpreadTable(*table); });
+    const double spreadOneCore = bestOf(Runs, [&] {
+        StrategyOptions options;
+        options.threads = 1;
+        computeSpreadTable(*table, options);
+    });
+    const double spreadProcessorBefore = processorMilliseconds();
+    computeSpreadTable(*table);
+    const double spreadProcessor = processorMilliseconds() - spreadProcessorBefore;
     const std::vector<std::array<int, CategoryCount>> scores = rollScores();
     std::vector<double> sums(StrategyTable::StateCount);
     const double floor = bestOf(Runs, [&] { floorPass(scores, sums); });
@@ -197,6 +210,11 @@ int main()
                 "checksum %.0f)\n",
         floor, sums[12345]);
     std::printf("ratio to the floor:      %.2f\n", solve / floor);
+    std::printf("spread table, every core: %.1f ms; one core: %.1f ms; processor time: %.1f ms\n", spreadSolve,
+        spreadOneCore, spreadProcessor);
+    std::printf("spread to whole table:   %.2f on one core, %.2f in processor time (goal 2 or less)%s\n",
+        spreadOneCore / solveOneCore, spreadProcessor / processor,
+        spreadProcessor / processor <= 2.0 ? "" : "  OVER GOAL");
 
     const double tableMegabytes = table->memoryBytes() / (1024.0 * 1024.0);
     std::printf("table memory: %.2f MiB (goal %.0f MiB or less)%s; peak of the whole process %.1f MiB, "

@@ -6,12 +6,15 @@
 namespace {
 
 // One turn of one seat; returns its card after it.
-CardState playTurn(
-    const StrategyTable &table, const CardState &card, ComputerLevel level, DiceSource &source, SeatOutcome &outcome)
+// `others` are the other seats' cards when this one plays to win, else empty.
+CardState playTurn(const StrategyTable &table, const CardState &card, ComputerLevel level, DiceSource &source,
+    SeatOutcome &outcome, const SpreadTable *spread, const std::vector<CardState> &others)
 {
     std::array<int, 6> held {};
     DiceFaces dice = rollFreeDice(source, held, {});
     ComputerTurn turn(card, &table, level, choiceSeed(source));
+    if (spread && !others.empty())
+        turn.playToWin(table, *spread, others);
     const auto count = [&outcome](double lost) {
         outcome.lost += lost;
         if (lost > BlunderPoints)
@@ -37,13 +40,22 @@ CardState playTurn(
 } // namespace
 
 std::vector<SeatOutcome> playComputerGame(
-    const StrategyTable &table, const std::vector<ComputerLevel> &seats, const TurnDice &dice)
+    const StrategyTable &table, const std::vector<ComputerLevel> &seats, const TurnDice &dice, const PlayToWin &toWin)
 {
     std::vector<CardState> cards(seats.size());
     std::vector<SeatOutcome> outcomes(seats.size());
     for (int round = 1; round <= RoundsPerGame; ++round) {
-        for (std::size_t seat = 0; seat < seats.size(); ++seat)
-            cards[seat] = playTurn(table, cards[seat], seats[seat], dice(int(seat), round), outcomes[seat]);
+        for (std::size_t seat = 0; seat < seats.size(); ++seat) {
+            std::vector<CardState> others;
+            if (toWin.spread && seat < toWin.seats.size() && toWin.seats[seat]) {
+                for (std::size_t other = 0; other < seats.size(); ++other) {
+                    if (other != seat)
+                        others.push_back(cards[other]);
+                }
+            }
+            cards[seat] = playTurn(
+                table, cards[seat], seats[seat], dice(int(seat), round), outcomes[seat], toWin.spread, others);
+        }
     }
     for (std::size_t seat = 0; seat < seats.size(); ++seat)
         outcomes[seat].total = cards[seat].points;

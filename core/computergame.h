@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/computerlevel.h"
+#include "core/spreadtable.h"
 #include "core/strategy.h"
 
 #include <functional>
@@ -28,7 +29,16 @@ struct SeatOutcome
 // (from 0) and the round (from 1).
 using TurnDice = std::function<DiceSource &(int seat, int round)>;
 
+// Which seats at Best play their last turns to win against the others (ComputerTurn::
+// playToWin), with the spread table of best play. Without a table no seat does.
+struct PlayToWin
+{
+    const SpreadTable *spread = nullptr;
+    // By seat; seats past its end do not.
+    std::vector<bool> seats;
+};
+
 // Thirteen rounds of one computer per level given, in seat order. Every turn rolls as the
 // roll window does and seeds the computer's choices from the turn's dice source.
-std::vector<SeatOutcome> playComputerGame(
-    const StrategyTable &table, const std::vector<ComputerLevel> &seats, const TurnDice &dice);
+std::vector<SeatOutcome> playComputerGame(const StrategyTable &table, const std::vector<ComputerLevel> &seats,
+    const TurnDice &dice, const PlayToWin &toWin = {});

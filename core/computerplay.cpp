@@ -5,6 +5,7 @@
 #include "core/scoring.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 QString computerName(int number)
@@ -57,7 +58,7 @@ std::uint64_t choiceSeed(DiceSource &dice)
 }
 
 ComputerTurn::ComputerTurn(const CardState &card, const StrategyTable *table, double temperature, std::uint64_t seed)
-    : m_used(card.used)
+    : m_card(card)
     , m_temperature(temperature)
     , m_random(seed)
 {
@@ -74,6 +75,18 @@ ComputerTurn::ComputerTurn(
     const PlayerRecord &player, const StrategyTable *table, ComputerLevel level, std::uint64_t seed)
     : ComputerTurn(cardState(player), table, choiceTemperature(level), seed)
 {
+}
+
+void ComputerTurn::playToWin(
+    const StrategyTable &table, const SpreadTable &spread, const std::vector<CardState> &others)
+{
+    const int left = CategoryCount - std::popcount(unsigned(m_card.used & AllCategories));
+    if (m_temperature != 0.0 || others.empty() || left > WinTurns || !m_plan.isValid())
+        return;
+    const int strongest = strongestCard(table, others);
+    if (strongest < 0)
+        return;
+    m_win = WinPlan(table, spread, m_card, finalTotalChances(table, spread, others[strongest]));
 }
 
 template <typename Choice> std::size_t ComputerTurn::pick(const std::vector<Choice> &choices)
@@ -113,7 +126,13 @@ HoldChoice ComputerTurn::hold(const Dice &dice, int rollNumber, const std::array
     HoldChoice choice;
     m_lastLoss = 0.0;
     const std::vector<HoldChoice> choices = m_plan.holdChoices(dice, rollNumber);
-    if (!choices.empty()) {
+    const std::vector<WinHold> toWin = m_win.holdChoices(dice, rollNumber);
+    if (!toWin.empty() && !choices.empty()) {
+        choice.held = toWin.front().held;
+        choice.scoreNow = toWin.front().scoreNow;
+        choice.expectedTotal = toWin.front().expectedTotal;
+        m_lastLoss = choices.front().expectedTotal - choice.expectedTotal;
+    } else if (!choices.empty()) {
         // Throwing away a straight or a full house that best play would score now is what no
         // player of any level does.
         const bool keep = choices.front().scoreNow && scoresMadeHand(dice);
@@ -134,7 +153,12 @@ int ComputerTurn::category(const Dice &dice)
 {
     m_lastLoss = 0.0;
     const std::vector<CategoryChoice> choices = m_plan.categoryChoices(dice);
+    const std::vector<WinCategory> toWin = m_win.categoryChoices(dice);
+    if (!toWin.empty() && !choices.empty()) {
+        m_lastLoss = choices.front().expectedTotal - toWin.front().expectedTotal;
+        return toWin.front().category;
+    }
     if (!choices.empty())
         return choices[scoresMadeHand(dice) ? 0 : pick(choices)].category;
-    return greedyCategory(m_used, dice);
+    return greedyCategory(m_card.used, dice);
 }

@@ -3,6 +3,7 @@
 #include "core/computerlevel.h"
 #include "core/gamestate.h"
 #include "core/strategy.h"
+#include "core/winplay.h"
 
 #include <QString>
 
@@ -37,7 +38,8 @@ std::uint64_t choiceSeed(DiceSource &dice);
 // (see choiceTemperature), from a generator of its own; but a straight or a full house that best
 // play would score now is scored at every level. Without a table, or for a card the table
 // holds no advice for, it holds the dice of the most common face and scores the open
-// category the dice score most in now.
+// category the dice score most in now. At Best against other players, its last turns may be
+// played to win instead (playToWin).
 class ComputerTurn
 {
 public:
@@ -47,6 +49,15 @@ public:
         std::uint64_t seed = 0);
     // Weighs the choices by the temperature given rather than by a level's.
     ComputerTurn(const CardState &card, const StrategyTable *table, double temperature, std::uint64_t seed);
+
+    // At Best, with other players' cards: when the card has WinTurns turns or fewer left,
+    // plays this turn for the highest chance of ending above the other card of the highest
+    // expected final total, ties counting half (core/winplay.h). Otherwise, and at the other
+    // levels, it changes nothing.
+    void playToWin(const StrategyTable &table, const SpreadTable &spread, const std::vector<CardState> &others);
+
+    // Whether this turn is played to win.
+    bool playsToWin() const { return m_win.isValid(); }
 
     // After roll 1 or 2: the dice to hold for the next roll, or to score now. Dice held
     // already stay held where they show a face that is kept.
@@ -67,8 +78,9 @@ private:
     // Whether best play scores the dice in a straight or a full house they make.
     bool scoresMadeHand(const Dice &dice) const;
 
-    CategorySet m_used = 0;
+    CardState m_card;
     TurnPlan m_plan;
+    WinPlan m_win;
     double m_temperature = 0.0;
     std::mt19937_64 m_random;
     double m_lastLoss = 0.0;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -14,9 +15,8 @@ namespace {
 
 constexpr double OneSixth = 1.0 / Faces;
 
-// The lowest upper total from which the bonus can still change anything for this set: from
-// lower totals the open upper categories cannot reach the threshold, so these cards play
-// exactly as a card that has the bonus already (and as one with no upper category open).
+} // namespace
+
 int firstDistinctUpperTotal(CategorySet used)
 {
     int most = 0;
@@ -26,6 +26,8 @@ int firstDistinctUpperTotal(CategorySet used)
     }
     return std::max(0, UpperBonusThreshold - most);
 }
+
+namespace {
 
 // The upper totals a card can have, by its used upper categories (bits 0-5): each used
 // category scored 0-5 dice of its face, and totals from the threshold on count as the
@@ -154,8 +156,8 @@ void scoreRolls(const double *values, CategorySet used, TurnWork &work)
     }
 }
 
-// A hold of fewer than five dice is worth the average of the holds one die larger, one for
-// each face the next die can show: working down from the rolls gives every hold's value.
+} // namespace
+
 void averageHolds(double *holds, const double *rolls, int lanes)
 {
     const HoldTables &tables = holdTables();
@@ -171,6 +173,8 @@ void averageHolds(double *holds, const double *rolls, int lanes)
             out[i] = (a[i] + b[i] + c[i] + d[i] + e[i] + f[i]) * OneSixth;
     }
 }
+
+namespace {
 
 template <int Count>
 void takeBest(const double *own, const std::array<const double *, DiceCount> &from, double *out, int lanes)
@@ -231,8 +235,13 @@ void holdBest(const double *holds, TurnWork &work)
 
 void evaluateTurn(const double *values, CategorySet used, TurnWork &work)
 {
-    const int lanes = work.lanes;
     scoreRolls(values, used, work);
+    playRolls(work);
+}
+
+void playRolls(TurnWork &work)
+{
+    const int lanes = work.lanes;
     // Scoring at roll 2 is the same as holding all five dice, so the roll's own value
     // takes part as a hold.
     averageHolds(work.holdLastRoll.data(), work.rolls.data(), lanes);
@@ -248,6 +257,17 @@ void evaluateTurn(const double *values, CategorySet used, TurnWork &work)
         for (int i = 0; i < lanes; ++i)
             work.start[i] += chance * row[i];
     }
+}
+
+std::vector<int> solvedUpperTotals(CategorySet used)
+{
+    std::vector<int> totals;
+    for (int upperTotal = firstDistinctUpperTotal(used); upperTotal < TopUpperTotal; ++upperTotal) {
+        if (upperTotalKnown(used, upperTotal))
+            totals.push_back(upperTotal);
+    }
+    totals.push_back(TopUpperTotal);
+    return totals;
 }
 
 namespace {
@@ -270,13 +290,7 @@ void solveSet(double *values, CategorySet used, TurnWork &work)
         return;
     }
     const int first = firstDistinctUpperTotal(used);
-    std::vector<int> totals;
-    for (int upperTotal = first; upperTotal < TopUpperTotal; ++upperTotal) {
-        if (upperTotalKnown(used, upperTotal))
-            totals.push_back(upperTotal);
-    }
-    // The top total also stands for every total below the first distinct one.
-    totals.push_back(TopUpperTotal);
+    const std::vector<int> totals = solvedUpperTotals(used);
     work.setTotals(totals);
     evaluateTurn(values, used, work);
 
@@ -335,7 +349,8 @@ bool StrategyTable::isSolved(CategorySet used) const
     return !std::isnan(m_values[rowOf(used & AllCategories) + TopUpperTotal]);
 }
 
-std::optional<StrategyTable> computeStrategyTable(const StrategyOptions &options)
+bool solver::solveBackwards(
+    const StrategyOptions &options, const std::function<std::function<void(CategorySet)>()> &makeSolver)
 {
     const CategorySet start = options.startUsed & AllCategories;
     holdTables();
@@ -352,7 +367,6 @@ std::optional<StrategyTable> computeStrategyTable(const StrategyOptions &options
 
     const int threadCount
         = options.threads > 0 ? options.threads : int(std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<double> values(StrategyTable::StateCount, NotANumber);
     std::atomic<long long> done { 0 };
     double reported = -1.0;
     const auto report = [&](bool always) {
@@ -373,11 +387,11 @@ std::optional<StrategyTable> computeStrategyTable(const StrategyOptions &options
             continue;
         std::atomic<std::size_t> next { 0 };
         const auto work = [&](bool reporting) {
-            TurnWork turn;
+            const std::function<void(CategorySet)> solveSet = makeSolver();
             for (std::size_t i = next++; i < sets.size(); i = next++) {
                 if (options.stop.stop_requested())
                     return;
-                solveSet(values.data(), sets[i], turn);
+                solveSet(sets[i]);
                 done += laneCount(sets[i]);
                 if (reporting)
                     report(false);
@@ -396,8 +410,20 @@ std::optional<StrategyTable> computeStrategyTable(const StrategyOptions &options
         work(true);
         workers.clear();
         if (options.stop.stop_requested())
-            return std::nullopt;
+            return false;
     }
     report(true);
+    return true;
+}
+
+std::optional<StrategyTable> computeStrategyTable(const StrategyOptions &options)
+{
+    std::vector<double> values(StrategyTable::StateCount, NotANumber);
+    const bool done = solveBackwards(options, [&values] {
+        return
+            [&values, work = std::make_shared<TurnWork>()](CategorySet used) { solveSet(values.data(), used, *work); };
+    });
+    if (!done)
+        return std::nullopt;
     return StrategyTable::fromValues(std::move(values));
 }

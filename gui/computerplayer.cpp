@@ -99,8 +99,20 @@ void ComputerPlayer::playRoll()
             return;
         }
         const GameState &state = game();
-        m_turn.emplace(state.Players[state.CurrentPlayer], table.get(), m_options.levelOf(computerNumber()),
-            choiceSeed(m_dice));
+        const ComputerLevel level = m_options.levelOf(computerNumber());
+        m_turn.emplace(state.Players[state.CurrentPlayer], table.get(), level, choiceSeed(m_dice));
+        // Best against others plays its last turns to win, once the spread table is there.
+        if (level == ComputerLevel::Best && state.PlayerCount > 1) {
+            bestPlay.startSpread();
+            if (const std::shared_ptr<const SpreadTable> spread = bestPlay.spread()) {
+                std::vector<CardState> others;
+                for (int p = 1; p <= state.PlayerCount && p <= MaxPlayers; ++p) {
+                    if (p != state.CurrentPlayer)
+                        others.push_back(cardState(state.Players[p]));
+                }
+                m_turn->playToWin(*table, *spread, others);
+            }
+        }
     }
 
     const GameState &state = game();

@@ -3,6 +3,9 @@
 #include "smallsolver.h"
 #include "testgame.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +26,8 @@ private slots:
     void solvesOnceOffTheWindowsThread();
     void waitingKeepsTheEventLoopRunning();
     void droppedWhileSolving();
+    void spreadFollowsTheTable();
+    void droppedWhileTheSpreadWaits();
 
 private:
     // A store in the test's folder whose solver works out only the last turn of a card
@@ -98,6 +103,50 @@ void TestBestPlay::droppedWhileSolving()
     // The solver was stopped and nothing arrives for the object that is gone.
     QTest::qWait(20);
     QCOMPARE(calls.load(), 1);
+}
+
+void TestBestPlay::spreadFollowsTheTable()
+{
+    std::atomic<int> calls = 0;
+    std::atomic<bool> offThread = false;
+    BestPlay bestPlay(smallStore(calls, offThread, std::chrono::milliseconds(200)));
+    QSignalSpy spreadReady(&bestPlay, &BestPlay::spreadReady);
+
+    // Asked before the table: it waits for the table, which is solved once for both.
+    bestPlay.startSpread();
+    bestPlay.startSpread();
+    QVERIFY(!bestPlay.spread());
+    QVERIFY(spreadReady.wait(10000));
+    const std::shared_ptr<const SpreadTable> spread = bestPlay.spread();
+    QVERIFY(spread);
+    QVERIFY(offThread);
+    const std::shared_ptr<const StrategyTable> table = bestPlay.waitForTable();
+    QCOMPARE(calls.load(), 1);
+    QCOMPARE(spreadReady.size(), 1);
+
+    // Chance alone left: five dice add up to more or less than their average.
+    const CardState card { CategorySet(AllCategories & ~categoryBit(lowerCategory(Chance))), 0, 0 };
+    QVERIFY(spread->isSolved(card.used));
+    QVERIFY(spread->finalVariance(*table, card) > 1.0);
+    QVERIFY(QFile::exists(QDir(m_game->folder()).filePath(SpreadFileName)));
+}
+
+void TestBestPlay::droppedWhileTheSpreadWaits()
+{
+    std::atomic<int> calls = 0;
+    std::atomic<bool> offThread = false;
+    QElapsedTimer timer;
+    {
+        BestPlay bestPlay(smallStore(calls, offThread, std::chrono::milliseconds(5000)));
+        bestPlay.startSpread();
+        bestPlay.start();
+        QTest::qWait(20);
+        timer.start();
+    }
+    // Both workers were stopped rather than waited for: the solver would pause for 5 s.
+    QVERIFY(timer.elapsed() < 4000);
+    QVERIFY(calls.load() >= 1);
+    QTest::qWait(20);
 }
 
 QTEST_MAIN(TestBestPlay)

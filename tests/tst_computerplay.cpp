@@ -4,6 +4,7 @@
 #include "core/dicesource.h"
 #include "core/greedyplayer.h"
 #include "core/scoring.h"
+#include "core/spreadtable.h"
 
 #include <QTest>
 
@@ -17,6 +18,7 @@ Q_DECLARE_METATYPE(Dice)
 Q_DECLARE_METATYPE(Held)
 Q_DECLARE_METATYPE(Scored)
 Q_DECLARE_METATYPE(ComputerLevel)
+Q_DECLARE_METATYPE(CardState)
 
 namespace {
 
@@ -92,11 +94,14 @@ private slots:
     void madeHandsAreKept();
     void choicesRepeatWithTheSameSeed_data();
     void choicesRepeatWithTheSameSeed();
+    void bestPlaysItsLastTurnsToWin_data();
+    void bestPlaysItsLastTurnsToWin();
 
 private:
     // Solved for the cards with at most three categories open, and whole.
     std::optional<StrategyTable> m_table;
     std::optional<StrategyTable> m_wholeTable;
+    std::optional<SpreadTable> m_spread;
 };
 
 void TestComputerPlay::initTestCase()
@@ -107,6 +112,8 @@ void TestComputerPlay::initTestCase()
     QVERIFY(m_table);
     m_wholeTable = computeStrategyTable();
     QVERIFY(m_wholeTable);
+    m_spread = computeSpreadTable(*m_wholeTable);
+    QVERIFY(m_spread);
 }
 
 void TestComputerPlay::seatsComputersAfterThePeople_data()
@@ -442,6 +449,57 @@ void TestComputerPlay::choicesRepeatWithTheSameSeed()
     for (std::size_t seat = 0; seat < once.size(); ++seat) {
         QCOMPARE(once[seat].total, twice[seat].total);
         QCOMPARE(once[seat].lost, twice[seat].lost);
+    }
+}
+
+void TestComputerPlay::bestPlaysItsLastTurnsToWin_data()
+{
+    QTest::addColumn<ComputerLevel>("level");
+    QTest::addColumn<CardState>("card");
+    QTest::addColumn<QList<int>>("others"); // the others' final totals
+    QTest::addColumn<bool>("toWin");
+
+    // Chance alone left, 23 on the dice with one roll left: 28 behind, best play's 6 6 6 4
+    // cannot win, 6 6 6 can (hand-checked in tst_winplay).
+    const CardState chanceLeft { CategorySet(AllCategories & ~categoryBit(lowerCategory(Chance))), 63, 200 };
+    QTest::newRow("best, 28 behind") << ComputerLevel::Best << chanceLeft << QList<int> { 228 } << true;
+    QTest::newRow("best, 28 behind the stronger of two")
+        << ComputerLevel::Best << chanceLeft << QList<int> { 150, 228 } << true;
+    QTest::newRow("best, the stronger of two first")
+        << ComputerLevel::Best << chanceLeft << QList<int> { 228, 150 } << true;
+    QTest::newRow("best alone") << ComputerLevel::Best << chanceLeft << QList<int> {} << false;
+    QTest::newRow("strong") << ComputerLevel::Strong << chanceLeft << QList<int> { 228 } << false;
+    // The upper section done: the seven lower categories left.
+    const CardState sevenLeft { CategorySet((1u << UpperCategoryCount) - 1), 30, 30 };
+    QTest::newRow("best, seven turns left") << ComputerLevel::Best << sevenLeft << QList<int> { 228 } << false;
+}
+
+void TestComputerPlay::bestPlaysItsLastTurnsToWin()
+{
+    QFETCH(ComputerLevel, level);
+    QFETCH(CardState, card);
+    QFETCH(QList<int>, others);
+    QFETCH(bool, toWin);
+
+    std::vector<CardState> cards;
+    for (const int total : others)
+        cards.push_back({ AllCategories, 63, total });
+    ComputerTurn turn(card, &*m_wholeTable, level, 7);
+    turn.playToWin(*m_wholeTable, *m_spread, cards);
+    QCOMPARE(turn.playsToWin(), toWin);
+    if (level != ComputerLevel::Best)
+        return;
+
+    const Dice dice { 6, 1, 6, 4, 6 };
+    const HoldChoice hold = turn.hold(dice, 2, heldAt({ 0, 2 }));
+    const HoldChoice forPoints = m_wholeTable->turnPlan(card).bestHold(dice, 2);
+    if (toWin) {
+        QCOMPARE(heldFaces(dice, hold.held), heldFaces(dice, heldAt({ 0, 2, 4 })));
+        // Holding 6 6 6 4 averages half a point more.
+        QCOMPARE(turn.lastLoss(), 0.5);
+    } else {
+        QCOMPARE(heldFaces(dice, hold.held), heldFaces(dice, forPoints.held));
+        QCOMPARE(turn.lastLoss(), 0.0);
     }
 }
 

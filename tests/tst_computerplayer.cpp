@@ -5,6 +5,7 @@
 #include "core/numbertext.h"
 #include "core/programend.h"
 #include "core/scoring.h"
+#include "core/winplay.h"
 #include "gui/common/bestplay.h"
 #include "gui/common/dieimage.h"
 #include "gui/gameevents.h"
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <bit>
 #include <memory>
 #include <optional>
 #include <random>
@@ -284,6 +286,9 @@ void TestComputerPlayer::personAgainstTwoComputers()
     m_game->script(script);
     openGame({ false, 2, { ComputerLevel::Best } }, ComputerPace::none());
     TurnWatcher watcher(*m_main);
+    // With the spread table there from the start, the computers' last turns are played to win.
+    m_main->bestPlay().startSpread();
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->bestPlay().spread(), 60000);
 
     ProgramEndRecorder programEnd;
     GameEnd end;
@@ -306,7 +311,8 @@ void TestComputerPlayer::personAgainstTwoComputers()
         QCOMPARE(state.Players[p].Computer, p > 1);
     }
 
-    // Every choice of the computers is the best play for the dice they had.
+    // Every choice of the computers is the best play for the dice they had, but on their
+    // last turns, which they may play to win.
     const std::shared_ptr<const StrategyTable> table = m_main->bestPlay().table();
     QVERIFY(table);
     QCOMPARE(watcher.turns().size(), 2 * RoundsPerGame);
@@ -315,6 +321,9 @@ void TestComputerPlayer::personAgainstTwoComputers()
         QVERIFY(plan.isValid());
         const int rolls = turn.rolls.size();
         QVERIFY(rolls >= 1 && rolls <= RollsPerTurn);
+        QCOMPARE(turn.score, categoryScores(turn.rolls.last())[turn.category]);
+        if (CategoryCount - std::popcount(unsigned(usedCategories(turn.card))) <= WinTurns)
+            continue;
         for (int k = 1; k < rolls; ++k) {
             const Dice &dice = turn.rolls[k - 1];
             const HoldChoice best = plan.bestHold(dice, k);
@@ -334,7 +343,6 @@ void TestComputerPlayer::personAgainstTwoComputers()
             QCOMPARE(turn.lastRollNumber, RollsPerTurn + 1);
         }
         QCOMPARE(turn.category, plan.bestCategory(last).category);
-        QCOMPARE(turn.score, categoryScores(last)[turn.category]);
     }
 
     // Every card full with its totals; the summary lists everyone; the best is recorded.

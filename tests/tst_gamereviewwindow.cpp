@@ -3,7 +3,9 @@
 #include "core/greedyplayer.h"
 #include "core/highscores.h"
 #include "core/numbertext.h"
+#include "core/winplay.h"
 #include "gui/coach/coachwindow.h"
+#include "gui/coach/gamerecorder.h"
 #include "gui/coach/gamereviewwindow.h"
 #include "gui/coach/reviewchart.h"
 #include "gui/common/bestplay.h"
@@ -232,6 +234,8 @@ void TestGameReviewWindow::wholeGame()
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
     m_main->computerPlayer()->setPace(ComputerPace::none());
+    // The computer's turns, as it played them.
+    const GameRecorder computerTurns(m_main->events());
     if (coach) {
         m_main->openCoach();
         QVERIFY(m_main->bestPlay().waitForTable());
@@ -340,12 +344,20 @@ void TestGameReviewWindow::wholeGame()
     }
 
     // The person's figures are those of the turns as the test played them; the computer at
-    // its best loses nothing.
+    // its best loses nothing before its last turns, which it may play to win against the
+    // person.
     const std::shared_ptr<const StrategyTable> table = m_main->bestPlay().table();
     const GameReview seen = reviewGame(*table, m_seen, game());
     QVERIFY(seen.players[0].turns.size() > 0);
     QVERIFY2(reviewText.contains(playerLineText(seen.players[0]) + u'\n'), qPrintable(reviewText));
-    if (ComputerLevel(level) == ComputerLevel::Best)
+    if (ComputerLevel(level) == ComputerLevel::Best) {
+        QVERIFY(!computerTurns.record().turns(2).empty());
+        for (const RecordedTurn &turn : computerTurns.record().turns(2)) {
+            if (turn.round <= RoundsPerGame - WinTurns)
+                QCOMPARE(reviewTurn(*table, turn).cost(), 0.0);
+        }
+    }
+    if (ComputerLevel(level) == ComputerLevel::Best && newGameIn > 0 && newGameIn <= RoundsPerGame - WinTurns)
         QVERIFY2(reviewText.contains(QLatin1String(" - 0.0 lost to choices ")), qPrintable(reviewText));
 }
 

@@ -338,7 +338,9 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
     QFETCH(int, turn);
     QFETCH(Stop, stop);
     const QStringList players = computers ? QStringList { "Ann" } : QStringList { "Ann", "Bob" };
-    const PlayOptions options { false, computers, { ComputerLevel::Best } };
+    // A level whose choices follow from the dice alone, not from when best play's spread
+    // table is ready.
+    const PlayOptions options { false, computers, { ComputerLevel::Strong } };
     const QList<ScriptedDice::Roll> script = scriptedRolls();
 
     Outcome straight;

@@ -51,7 +51,7 @@ void resign(QByteArray &bytes)
 }
 
 // The same values bit for bit; the upper totals no card can have are not a number in both.
-bool sameValues(const StrategyTable &a, const StrategyTable &b)
+template <typename Table> bool sameValues(const Table &a, const Table &b)
 {
     return a.values().size() == b.values().size()
         && std::memcmp(a.values().data(), b.values().data(), a.values().size() * sizeof(double)) == 0;
@@ -79,6 +79,7 @@ private slots:
     void unsoundFilesAreNotTrusted();
     void missingFilesAreNotTables();
     void unwritableFolderStillGivesTheTable();
+    void spreadIsKeptBesideTheTable();
 
 private:
     // A solver that hands out the table solved once, and counts its calls.
@@ -91,22 +92,38 @@ private:
     }
 
     QTemporaryDir m_dir;
-    std::optional<StrategyTable> m_table;
-    // The file of the table as the store writes it.
+    std::shared_ptr<const StrategyTable> m_table;
+    std::optional<SpreadTable> m_spread;
+    // The files of the tables as the stores write them.
     QByteArray m_sound;
+    QByteArray m_spreadSound;
 };
 
 void TestStrategyCache::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_table = computeStrategyTable();
-    QVERIFY(m_table);
+    std::optional<StrategyTable> table = computeStrategyTable();
+    QVERIFY(table);
+    m_table = std::make_shared<const StrategyTable>(std::move(*table));
     const QString fileName = m_dir.filePath("sound.table");
     QVERIFY(saveStrategyTable(*m_table, fileName));
     m_sound = fileBytes(fileName);
     const std::optional<StrategyTable> loaded = loadStrategyTable(fileName);
     QVERIFY(loaded);
     QVERIFY(sameValues(*loaded, *m_table));
+
+    m_spread = computeSpreadTable(*m_table);
+    QVERIFY(m_spread);
+    const QString spreadName = m_dir.filePath("sound-spread.table");
+    QVERIFY(saveSpreadTable(*m_spread, spreadName));
+    m_spreadSound = fileBytes(spreadName);
+    QCOMPARE(m_spreadSound.size(), m_sound.size());
+    const std::optional<SpreadTable> spread = loadSpreadTable(spreadName, *m_table);
+    QVERIFY(spread);
+    QVERIFY(sameValues(*spread, *m_spread));
+    // Each file is only what it says it is.
+    QVERIFY(!loadStrategyTable(spreadName));
+    QVERIFY(!loadSpreadTable(fileName, *m_table));
 }
 
 void TestStrategyCache::stoppedBeforeDone()
@@ -225,53 +242,67 @@ void TestStrategyCache::whateverIsInItsPlaceIsReplaced()
 
 void TestStrategyCache::unsoundFilesAreNotTrusted_data()
 {
+    QTest::addColumn<bool>("spread");
     QTest::addColumn<Damage>("damage");
 
-    QTest::newRow("empty") << Damage([](QByteArray &bytes) { bytes.clear(); });
-    QTest::newRow("cut short") << Damage([](QByteArray &bytes) { bytes.chop(1); });
-    QTest::newRow("one byte more") << Damage([](QByteArray &bytes) { bytes.append('\0'); });
-    QTest::newRow("a value changed") << Damage([](QByteArray &bytes) { bytes[HeaderSize + 1000] ^= 0x10; });
-    QTest::newRow("digest changed") << Damage([](QByteArray &bytes) { bytes[bytes.size() - 1] ^= 0x01; });
-    QTest::newRow("another format") << Damage([](QByteArray &bytes) {
-        bytes[16] = 2;
-        resign(bytes);
-    });
-    QTest::newRow("other rules") << Damage([](QByteArray &bytes) {
-        bytes[20] ^= 0x01;
-        resign(bytes);
-    });
-    QTest::newRow("not a file of ours") << Damage([](QByteArray &bytes) {
-        bytes.replace(0, 7, "Another");
-        resign(bytes);
-    });
-    QTest::newRow("points out of reach") << Damage([](QByteArray &bytes) {
-        setValue(bytes, KnownState, 1000.0);
-        resign(bytes);
-    });
-    QTest::newRow("negative points") << Damage([](QByteArray &bytes) {
-        setValue(bytes, KnownState, -0.5);
-        resign(bytes);
-    });
-    QTest::newRow("a value missing") << Damage([](QByteArray &bytes) {
-        setValue(bytes, KnownState, std::nan(""));
-        resign(bytes);
-    });
-    QTest::newRow("a set not solved") << Damage([](QByteArray &bytes) {
-        for (int i = 0; i < StrategyTable::UpperTotals; ++i)
-            setValue(bytes, 100 * StrategyTable::UpperTotals + i, std::nan(""));
+    // Both tables' files follow the same rules.
+    for (const bool spread : { false, true }) {
+        const auto row = [spread](const char *name) -> QTestData & {
+            return QTest::addRow("%s%s", spread ? "spread: " : "", name) << spread;
+        };
+        row("empty") << Damage([](QByteArray &bytes) { bytes.clear(); });
+        row("cut short") << Damage([](QByteArray &bytes) { bytes.chop(1); });
+        row("cut short by a thousand bytes") << Damage([](QByteArray &bytes) { bytes.chop(1000); });
+        row("one byte more") << Damage([](QByteArray &bytes) { bytes.append('\0'); });
+        row("a value changed") << Damage([](QByteArray &bytes) { bytes[HeaderSize + 1000] ^= 0x10; });
+        row("digest changed") << Damage([](QByteArray &bytes) { bytes[bytes.size() - 1] ^= 0x01; });
+        row("another format") << Damage([](QByteArray &bytes) {
+            bytes[16] = 2;
+            resign(bytes);
+        });
+        row("other rules") << Damage([](QByteArray &bytes) {
+            bytes[20] ^= 0x01;
+            resign(bytes);
+        });
+        row("not a file of ours") << Damage([](QByteArray &bytes) {
+            bytes.replace(0, 7, "Another");
+            resign(bytes);
+        });
+        row("points out of reach") << Damage([](QByteArray &bytes) {
+            setValue(bytes, KnownState, 1e6);
+            resign(bytes);
+        });
+        row("negative points") << Damage([](QByteArray &bytes) {
+            setValue(bytes, KnownState, -0.5);
+            resign(bytes);
+        });
+        row("a value missing") << Damage([](QByteArray &bytes) {
+            setValue(bytes, KnownState, std::nan(""));
+            resign(bytes);
+        });
+        row("a set not solved") << Damage([](QByteArray &bytes) {
+            for (int i = 0; i < StrategyTable::UpperTotals; ++i)
+                setValue(bytes, 100 * StrategyTable::UpperTotals + i, std::nan(""));
+            resign(bytes);
+        });
+    }
+    // The expected square of points is never below the square of the expected points.
+    QTest::newRow("spread: below the square of the expected points") << true << Damage([](QByteArray &bytes) {
+        setValue(bytes, KnownState, 1.0);
         resign(bytes);
     });
 }
 
 void TestStrategyCache::unsoundFilesAreNotTrusted()
 {
+    QFETCH(bool, spread);
     QFETCH(Damage, damage);
 
     const QString fileName = m_dir.filePath("damaged.table");
-    QByteArray bytes = m_sound;
+    QByteArray bytes = spread ? m_spreadSound : m_sound;
     damage(bytes);
     QVERIFY(writeBytes(fileName, bytes));
-    QVERIFY(!loadStrategyTable(fileName));
+    QVERIFY(spread ? !loadSpreadTable(fileName, *m_table) : !loadStrategyTable(fileName));
 }
 
 void TestStrategyCache::missingFilesAreNotTables()
@@ -302,6 +333,41 @@ void TestStrategyCache::unwritableFolderStillGivesTheTable()
     QCOMPARE(occupied.origin(), StrategyStore::Origin::Computed);
     QVERIFY(QFileInfo(occupied.fileName()).isDir());
     QCOMPARE(calls, 2);
+}
+
+void TestStrategyCache::spreadIsKeptBesideTheTable()
+{
+    const QString folder = m_dir.filePath("spread");
+    int calls = 0;
+    const SpreadStore::Solver solve = [this, &calls](const StrategyOptions &) {
+        ++calls;
+        return std::optional<SpreadTable>(*m_spread);
+    };
+    {
+        SpreadStore store(m_table, folder, solve);
+        QVERIFY(store.table());
+        QCOMPARE(store.origin(), SpreadStore::Origin::Computed);
+        QCOMPARE(store.fileName(), QDir(folder).filePath(SpreadFileName));
+        QCOMPARE(fileBytes(store.fileName()), m_spreadSound);
+    }
+    {
+        SpreadStore store(m_table, folder, solve);
+        const std::shared_ptr<const SpreadTable> spread = store.table();
+        QVERIFY(spread);
+        QCOMPARE(store.origin(), SpreadStore::Origin::Cache);
+        QVERIFY(sameValues(*spread, *m_spread));
+        QCOMPARE(calls, 1);
+    }
+
+    // A damaged file is solved again and replaced.
+    QByteArray bytes = m_spreadSound;
+    bytes[HeaderSize + 8 * KnownState] ^= 0x01;
+    QVERIFY(writeBytes(QDir(folder).filePath(SpreadFileName), bytes));
+    SpreadStore store(m_table, folder, solve);
+    QVERIFY(store.table());
+    QCOMPARE(store.origin(), SpreadStore::Origin::Computed);
+    QCOMPARE(calls, 2);
+    QCOMPARE(fileBytes(store.fileName()), m_spreadSound);
 }
 
 QTEST_GUILESS_MAIN(TestStrategyCache)

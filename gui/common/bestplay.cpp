@@ -11,10 +11,13 @@ BestPlay::BestPlay(std::unique_ptr<StrategyStore> store, QObject *parent)
 
 BestPlay::~BestPlay()
 {
-    // The worker stops at its next progress step; its queued reports die with this object.
-    if (m_worker.joinable()) {
-        m_worker.request_stop();
-        m_worker.join();
+    // The workers stop at their next step; their queued reports die with this object. Both
+    // are told first, as the spread's worker may be waiting for the table's.
+    m_worker.request_stop();
+    m_spreadWorker.request_stop();
+    for (std::jthread *worker : { &m_spreadWorker, &m_worker }) {
+        if (worker->joinable())
+            worker->join();
     }
 }
 
@@ -50,4 +53,26 @@ std::shared_ptr<const StrategyTable> BestPlay::waitForTable()
     connect(this, &BestPlay::ready, &loop, &QEventLoop::quit);
     loop.exec();
     return m_table;
+}
+
+void BestPlay::startSpread()
+{
+    if (m_spreadWorker.joinable() || m_spread)
+        return;
+    m_spreadWorker = std::jthread([this](std::stop_token stop) {
+        const std::shared_ptr<const StrategyTable> table = m_store->table({}, stop);
+        if (!table)
+            return;
+        SpreadStore store(table, m_store->folder());
+        std::shared_ptr<const SpreadTable> spread = store.table({}, stop);
+        if (!spread)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, spread] {
+                m_spread = spread;
+                emit spreadReady();
+            },
+            Qt::QueuedConnection);
+    });
 }
