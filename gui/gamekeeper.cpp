@@ -85,14 +85,19 @@ void GameKeeper::discard()
         tell(*problem);
 }
 
+std::unique_ptr<QMessageBox> unfinishedGameNotice(const QString &text, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Warning, QStringLiteral("Unfinished Game"), text, QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("unfinishedGameNotice"));
+    keepAppearance(box.get());
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
 void GameKeeper::tell(const QString &text)
 {
-    auto *box = new QMessageBox(
-        QMessageBox::Warning, QStringLiteral("Unfinished Game"), text, QMessageBox::Ok, m_noticeParent);
-    box->setObjectName(QStringLiteral("unfinishedGameNotice"));
-    keepAppearance(box);
-    // The paths in the reason are shown as they are.
-    box->setTextFormat(Qt::PlainText);
+    QMessageBox *box = unfinishedGameNotice(text, m_noticeParent).release();
     box->setAttribute(Qt::WA_DeleteOnClose);
     // It opens over the turn's window without stopping the game: the turn goes on beneath.
     box->setWindowModality(Qt::ApplicationModal);

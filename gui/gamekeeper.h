@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class GameEvents;
+class QMessageBox;
 class QWidget;
 class RollWindow;
 class ScoreCard;
@@ -55,3 +58,7 @@ private:
     DiceFaces m_dice {};
     bool m_failureTold = false;
 };
+
+// The box that tells the player what became of the game in progress: a warning titled
+// "Unfinished Game", its text (paths and all) shown as it is.
+std::unique_ptr<QMessageBox> unfinishedGameNotice(const QString &text, QWidget *parent);

@@ -125,12 +125,8 @@ bool MainWindow::offerUnfinishedGame()
         levels.append(computerLevelName(level));
     const InterruptedGame found = m_store->find(levels);
     if (!found.notice.isEmpty()) {
-        QMessageBox notice(
-            QMessageBox::Warning, QStringLiteral("Unfinished Game"), found.notice, QMessageBox::Ok, this);
-        notice.setObjectName(QStringLiteral("unfinishedGameNotice"));
-        notice.setTextFormat(Qt::PlainText);
-        keepAppearance(&notice);
-        if (!runModal(notice))
+        const std::unique_ptr<QMessageBox> notice = unfinishedGameNotice(found.notice, this);
+        if (!runModal(*notice))
             return true;
     }
     if (!found.game)
