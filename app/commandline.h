@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/playoptions.h"
+#include "gui/game/playoptions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "app/commandline.h"
 #include "app/datafolder.h"
-#include "core/programend.h"
+#include "gui/common/programend.h"
 #include "gui/common/appearance.h"
 #include "gui/shell/mainwindow.h"
 #include "programinfo.h"

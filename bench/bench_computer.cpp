@@ -19,14 +19,14 @@
 // (on the offscreen platform for --windows).
 
 #include "average.h"
-#include "core/computergame.h"
-#include "core/computerplay.h"
-#include "core/dicesource.h"
-#include "core/gamestate.h"
-#include "core/spreadtable.h"
+#include "core/players/computergame.h"
+#include "core/players/computerplay.h"
+#include "core/rules/dicesource.h"
+#include "core/rules/gamestate.h"
+#include "core/bestplay/spreadtable.h"
 #include "gui/common/bestplay.h"
-#include "gui/computerplayer.h"
-#include "gui/gamedriver.h"
+#include "gui/game/computerplayer.h"
+#include "gui/game/gamedriver.h"
 #include "gui/shell/mainwindow.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 // times and exits with 1 when a goal is missed.
 
 #include "besttime.h"
-#include "core/gamereview.h"
-#include "core/gamestate.h"
+#include "core/review/gamereview.h"
+#include "core/rules/gamestate.h"
 #include "gui/coach/gamereviewwindow.h"
 #include "gui/coach/reviewchart.h"
 #include "gui/common/appearance.h"

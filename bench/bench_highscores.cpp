@@ -10,10 +10,10 @@
 // the exit status is 1 when a goal is missed.
 
 #include "besttime.h"
-#include "core/highscores.h"
+#include "core/store/highscores.h"
 
-#include "core/gamestate.h"
-#include "core/numbertext.h"
+#include "core/rules/gamestate.h"
+#include "core/rules/numbertext.h"
 
 #include <QCoreApplication>
 #include <QDir>

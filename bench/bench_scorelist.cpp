@@ -8,9 +8,9 @@
 // list has painted for the first time; closing it is not counted.
 
 #include "besttime.h"
-#include "core/gamestate.h"
-#include "core/highscores.h"
-#include "core/numbertext.h"
+#include "core/rules/gamestate.h"
+#include "core/store/highscores.h"
+#include "core/rules/numbertext.h"
 #include "gui/common/appearance.h"
 #include "gui/results/scorelistwindow.h"
 

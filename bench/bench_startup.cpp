@@ -6,9 +6,9 @@
 // their ratios, and exits with 1 when the goal is missed.
 
 #include "besttime.h"
-#include "core/gamestate.h"
-#include "core/highscores.h"
-#include "core/numbertext.h"
+#include "core/rules/gamestate.h"
+#include "core/store/highscores.h"
+#include "core/rules/numbertext.h"
 #include "gui/common/appearance.h"
 #include "gui/shell/mainwindow.h"
 

@@ -6,12 +6,12 @@
 
 #include "average.h"
 #include "besttime.h"
-#include "core/spreadtable.h"
-#include "core/strategy.h"
+#include "core/bestplay/spreadtable.h"
+#include "core/bestplay/strategy.h"
 
-#include "core/dicesource.h"
-#include "core/greedyplayer.h"
-#include "core/strategycache.h"
+#include "core/rules/dicesource.h"
+#include "core/players/greedyplayer.h"
+#include "core/bestplay/strategycache.h"
 
 #include <QTemporaryDir>
 

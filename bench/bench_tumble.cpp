@@ -6,9 +6,9 @@
 // drawn with no pauses shows what the drawing alone costs, as a share of an interval.
 
 #include "besttime.h"
-#include "core/dicesource.h"
-#include "core/gamestate.h"
-#include "core/rolling.h"
+#include "core/rules/dicesource.h"
+#include "core/rules/gamestate.h"
+#include "core/rules/rolling.h"
 #include "gui/common/appearance.h"
 #include "gui/common/gamepace.h"
 #include "gui/turn/rollwindow.h"

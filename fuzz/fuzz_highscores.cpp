@@ -9,8 +9,8 @@
 // - scores are the numbers TextValue reads from their texts;
 // - taking a recorded entry back gives the table as it was read.
 
-#include "core/highscoretable.h"
-#include "core/numbertext.h"
+#include "core/store/highscoretable.h"
+#include "core/rules/numbertext.h"
 #include "fuzz/fuzzcheck.h"
 
 #include <QList>

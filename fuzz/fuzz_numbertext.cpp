@@ -7,7 +7,7 @@
 // - TextValue gives readNumber's value; NumberText of a value reads back as that value (to
 //   the 15 digits it writes); roundToInteger stays within int.
 
-#include "core/numbertext.h"
+#include "core/rules/numbertext.h"
 #include "fuzz/fuzzcheck.h"
 
 #include <QStringDecoder>

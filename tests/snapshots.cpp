@@ -9,7 +9,7 @@
 #include "samplegame.h"
 #include "scripteddice.h"
 
-#include "core/gamestate.h"
+#include "core/rules/gamestate.h"
 #include "gui/coach/gamereviewwindow.h"
 #include "gui/results/scorelistwindow.h"
 #include "gui/results/summarywindow.h"

@@ -1,4 +1,4 @@
-#include "core/gamestate.h"
+#include "core/rules/gamestate.h"
 #include "gui/common/dieimage.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/turn/currentroll.h"

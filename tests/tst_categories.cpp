@@ -1,6 +1,6 @@
-#include "core/categories.h"
-#include "core/gamestate.h"
-#include "core/scoring.h"
+#include "core/rules/categories.h"
+#include "core/rules/gamestate.h"
+#include "core/rules/scoring.h"
 
 #include <QTest>
 

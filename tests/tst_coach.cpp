@@ -1,9 +1,9 @@
-#include "core/gamestate.h"
-#include "core/programend.h"
+#include "core/rules/gamestate.h"
+#include "gui/common/programend.h"
 #include "gui/coach/coachwindow.h"
 #include "gui/common/bestplay.h"
-#include "gui/gameevents.h"
-#include "gui/gamedriver.h"
+#include "gui/game/gameevents.h"
+#include "gui/game/gamedriver.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/turn/rollwindow.h"
 

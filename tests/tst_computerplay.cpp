@@ -1,10 +1,10 @@
-#include "core/computerplay.h"
+#include "core/players/computerplay.h"
 
-#include "core/computergame.h"
-#include "core/dicesource.h"
-#include "core/greedyplayer.h"
-#include "core/scoring.h"
-#include "core/spreadtable.h"
+#include "core/players/computergame.h"
+#include "core/rules/dicesource.h"
+#include "core/players/greedyplayer.h"
+#include "core/rules/scoring.h"
+#include "core/bestplay/spreadtable.h"
 
 #include <QTest>
 

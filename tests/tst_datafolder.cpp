@@ -1,6 +1,6 @@
 #include "app/datafolder.h"
 
-#include "core/highscores.h"
+#include "core/store/highscores.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "gui/gamedriver.h"
-#include "core/gamestate.h"
-#include "core/programend.h"
+#include "gui/game/gamedriver.h"
+#include "core/rules/gamestate.h"
+#include "gui/common/programend.h"
 #include "gui/common/appearance.h"
 #include "gui/shell/mainwindow.h"
 

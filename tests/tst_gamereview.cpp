@@ -1,7 +1,7 @@
-#include "core/gamereview.h"
-#include "core/gamereviewtext.h"
+#include "core/review/gamereview.h"
+#include "core/review/gamereviewtext.h"
 
-#include "core/scoring.h"
+#include "core/rules/scoring.h"
 
 #include "seededgame.h"
 

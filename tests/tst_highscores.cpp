@@ -1,8 +1,8 @@
-#include "core/highscores.h"
+#include "core/store/highscores.h"
 
-#include "core/gamestate.h"
-#include "core/highscorefile.h"
-#include "core/numbertext.h"
+#include "core/rules/gamestate.h"
+#include "core/store/highscorefile.h"
+#include "core/rules/numbertext.h"
 
 #include "childprocess.h"
 #include "faultydisk.h"

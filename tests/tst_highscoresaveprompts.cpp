@@ -1,10 +1,10 @@
 #include "gui/results/highscoresaveprompts.h"
 
-#include "core/gamestate.h"
-#include "core/highscores.h"
-#include "core/programend.h"
+#include "core/rules/gamestate.h"
+#include "core/store/highscores.h"
+#include "gui/common/programend.h"
 #include "gui/common/appearance.h"
-#include "gui/gamedriver.h"
+#include "gui/game/gamedriver.h"
 #include "gui/shell/mainwindow.h"
 
 #include "faultydisk.h"

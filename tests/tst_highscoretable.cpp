@@ -1,6 +1,6 @@
-#include "core/highscoretable.h"
+#include "core/store/highscoretable.h"
 
-#include "core/numbertext.h"
+#include "core/rules/numbertext.h"
 
 #include <QRandomGenerator>
 #include <QTest>

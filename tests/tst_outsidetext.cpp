@@ -1,5 +1,5 @@
-#include "core/gamestate.h"
-#include "core/highscores.h"
+#include "core/rules/gamestate.h"
+#include "core/store/highscores.h"
 #include "gui/results/scorelistwindow.h"
 #include "gui/results/summarywindow.h"
 #include "gui/shell/mainwindow.h"

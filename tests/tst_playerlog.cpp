@@ -1,5 +1,5 @@
-#include "core/gamestate.h"
-#include "core/programend.h"
+#include "core/rules/gamestate.h"
+#include "gui/common/programend.h"
 #include "gui/common/appearance.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/playerlog.h"

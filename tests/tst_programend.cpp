@@ -7,7 +7,7 @@
 // The moves in the windows come from a small library loaded into the program
 // (programend/exitlater.cpp); the program itself has no option for them.
 
-#include "core/strategycache.h"
+#include "core/bestplay/strategycache.h"
 
 #include <QDir>
 #include <QProcess>

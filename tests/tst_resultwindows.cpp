@@ -1,5 +1,5 @@
-#include "core/gamestate.h"
-#include "core/numbertext.h"
+#include "core/rules/gamestate.h"
+#include "core/rules/numbertext.h"
 #include "gui/results/scorelistwindow.h"
 #include "gui/results/summarywindow.h"
 #include "gui/common/appearance.h"

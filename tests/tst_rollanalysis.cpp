@@ -1,4 +1,4 @@
-#include "core/rollanalysis.h"
+#include "core/rules/rollanalysis.h"
 
 #include <QTest>
 

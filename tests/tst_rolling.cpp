@@ -1,5 +1,5 @@
-#include "core/dicesource.h"
-#include "core/rolling.h"
+#include "core/rules/dicesource.h"
+#include "core/rules/rolling.h"
 
 #include "scripteddice.h"
 

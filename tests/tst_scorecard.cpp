@@ -1,5 +1,5 @@
-#include "core/gamestate.h"
-#include "core/numbertext.h"
+#include "core/rules/gamestate.h"
+#include "core/rules/numbertext.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/turn/scorecard.h"
 #include "resources/classiccolours.h"

@@ -1,6 +1,6 @@
-#include "core/gamestate.h"
-#include "core/numbertext.h"
-#include "core/scoring.h"
+#include "core/rules/gamestate.h"
+#include "core/rules/numbertext.h"
+#include "core/rules/scoring.h"
 
 #include <QTest>
 

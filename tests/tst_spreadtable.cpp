@@ -1,6 +1,6 @@
-#include "core/spreadtable.h"
+#include "core/bestplay/spreadtable.h"
 
-#include "core/winplay.h"
+#include "core/bestplay/winplay.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "core/strategy.h"
+#include "core/bestplay/strategy.h"
 
-#include "core/gamestate.h"
-#include "core/greedyplayer.h"
-#include "core/rollanalysis.h"
+#include "core/rules/gamestate.h"
+#include "core/players/greedyplayer.h"
+#include "core/rules/rollanalysis.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "core/strategycache.h"
+#include "core/bestplay/strategycache.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "core/unfinishedgame.h"
+#include "core/keep/unfinishedgame.h"
 
 #include "childprocess.h"
-#include "core/gamestate.h"
-#include "core/numbertext.h"
-#include "core/rollanalysis.h"
-#include "core/scoring.h"
+#include "core/rules/gamestate.h"
+#include "core/rules/numbertext.h"
+#include "core/rules/rollanalysis.h"
+#include "core/rules/scoring.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/winplay.h"
+#include "core/bestplay/winplay.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/gamereview.h"
-#include "core/rolling.h"
-#include "core/strategy.h"
+#include "core/review/gamereview.h"
+#include "core/rules/rolling.h"
+#include "core/bestplay/strategy.h"
 #include "gui/common/bestplay.h"
 #include "gui/common/dieimage.h"
 

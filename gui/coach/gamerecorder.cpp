@@ -1,6 +1,6 @@
 #include "gui/coach/gamerecorder.h"
 
-#include "gui/gameevents.h"
+#include "gui/game/gameevents.h"
 #include "gui/turn/rollwindow.h"
 
 #include <bit>

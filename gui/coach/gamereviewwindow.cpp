@@ -1,7 +1,7 @@
 #include "gui/coach/gamereviewwindow.h"
 #include "ui_gamereviewwindow.h"
 
-#include "core/gamereviewtext.h"
+#include "core/review/gamereviewtext.h"
 #include "gui/common/appearance.h"
 #include "gui/common/freeplace.h"
 #include "gui/common/modal.h"

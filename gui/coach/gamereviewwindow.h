@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/gamereview.h"
+#include "core/review/gamereview.h"
 
 #include <QDateTime>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "gui/coach/reviewchart.h"
 
-#include "core/gamereview.h"
-#include "core/gamereviewtext.h"
+#include "core/review/gamereview.h"
+#include "core/review/gamereviewtext.h"
 #include "gui/common/outsidetext.h"
 #include "resources/classiccolours.h"
 

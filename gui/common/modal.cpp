@@ -1,6 +1,6 @@
 #include "gui/common/modal.h"
 
-#include "core/programend.h"
+#include "gui/common/programend.h"
 
 #include <QDialog>
 #include <QEvent>

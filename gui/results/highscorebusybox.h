@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/highscores.h"
+#include "core/store/highscores.h"
 
 #include <QPointer>
 

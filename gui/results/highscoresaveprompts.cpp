@@ -2,7 +2,7 @@
 
 #include "gui/common/appearance.h"
 
-#include "core/programend.h"
+#include "gui/common/programend.h"
 
 #include <QEventLoop>
 #include <QMessageBox>

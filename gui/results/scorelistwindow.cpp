@@ -1,8 +1,8 @@
 #include "gui/results/scorelistwindow.h"
 #include "ui_scorelistwindow.h"
 
-#include "core/gamestate.h"
-#include "core/highscores.h"
+#include "core/rules/gamestate.h"
+#include "core/store/highscores.h"
 #include "gui/results/highscorebusybox.h"
 #include "gui/results/scorelines.h"
 

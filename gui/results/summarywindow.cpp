@@ -1,8 +1,8 @@
 #include "gui/results/summarywindow.h"
 #include "ui_summarywindow.h"
 
-#include "core/gamestate.h"
-#include "core/numbertext.h"
+#include "core/rules/gamestate.h"
+#include "core/rules/numbertext.h"
 #include "gui/results/scorelines.h"
 #include "gui/results/scorelistwindow.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gui/common/gamepace.h"
-#include "gui/gamedriver.h"
-#include "gui/playoptions.h"
+#include "gui/game/gamedriver.h"
+#include "gui/game/playoptions.h"
 
 #include <QMainWindow>
 

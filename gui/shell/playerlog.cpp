@@ -1,8 +1,8 @@
 #include "gui/shell/playerlog.h"
 #include "ui_playerlog.h"
 
-#include "core/gamestate.h"
-#include "core/numbertext.h"
+#include "core/rules/gamestate.h"
+#include "core/rules/numbertext.h"
 #include "gui/common/appearance.h"
 
 #include <QMdiArea>

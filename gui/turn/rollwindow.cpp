@@ -1,9 +1,9 @@
 #include "gui/turn/rollwindow.h"
 #include "ui_rollwindow.h"
 
-#include "core/gamestate.h"
-#include "core/programend.h"
-#include "core/rollanalysis.h"
+#include "core/rules/gamestate.h"
+#include "gui/common/programend.h"
+#include "core/rules/rollanalysis.h"
 #include "gui/common/appearance.h"
 #include "gui/common/dieimage.h"
 #include "gui/common/framepacer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rolling.h"
+#include "core/rules/rolling.h"
 #include "gui/common/dieimage.h"
 #include "gui/common/gamepace.h"
 

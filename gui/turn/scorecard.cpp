@@ -1,9 +1,9 @@
 #include "gui/turn/scorecard.h"
 #include "ui_scorecard.h"
 
-#include "core/categories.h"
-#include "core/numbertext.h"
-#include "core/scoring.h"
+#include "core/rules/categories.h"
+#include "core/rules/numbertext.h"
+#include "core/rules/scoring.h"
 #include "gui/common/appearance.h"
 #include "gui/common/colours.h"
 #include "gui/common/modal.h"

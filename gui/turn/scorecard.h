@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/gamestate.h"
+#include "core/rules/gamestate.h"
 
 #include <QDialog>
 

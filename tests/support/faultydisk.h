@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/fileio.h"
+#include "core/io/fileio.h"
 
 #include <QHash>
 #include <QList>

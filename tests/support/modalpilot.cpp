@@ -1,6 +1,6 @@
 #include "modalpilot.h"
 
-#include "core/programend.h"
+#include "gui/common/programend.h"
 
 #include <QAbstractButton>
 #include <QAction>

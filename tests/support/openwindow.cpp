@@ -4,8 +4,8 @@
 #include "modalpilot.h"
 #include "samplegame.h"
 
-#include "core/gamereview.h"
-#include "core/gamestate.h"
+#include "core/review/gamereview.h"
+#include "core/rules/gamestate.h"
 #include "gui/coach/gamereviewwindow.h"
 #include "gui/results/scorelistwindow.h"
 #include "gui/results/summarywindow.h"

@@ -1,7 +1,7 @@
 #include "samplegame.h"
 
-#include "core/gamereview.h"
-#include "core/gamestate.h"
+#include "core/review/gamereview.h"
+#include "core/rules/gamestate.h"
 
 void fillSampleGame()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/dicesource.h"
-#include "core/rolling.h"
+#include "core/rules/dicesource.h"
+#include "core/rules/rolling.h"
 
 #include <QList>
 

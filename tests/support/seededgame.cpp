@@ -1,12 +1,12 @@
 #include "seededgame.h"
 
-#include "core/categories.h"
-#include "core/computerplay.h"
-#include "core/dicesource.h"
-#include "core/numbertext.h"
-#include "core/rollanalysis.h"
-#include "core/rolling.h"
-#include "core/scoring.h"
+#include "core/rules/categories.h"
+#include "core/players/computerplay.h"
+#include "core/rules/dicesource.h"
+#include "core/rules/numbertext.h"
+#include "core/rules/rollanalysis.h"
+#include "core/rules/rolling.h"
+#include "core/rules/scoring.h"
 
 #include <random>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/gamereview.h"
-#include "core/gamestate.h"
+#include "core/review/gamereview.h"
+#include "core/rules/gamestate.h"
 
 #include <QList>
 

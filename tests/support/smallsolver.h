@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/strategycache.h"
+#include "core/bestplay/strategycache.h"
 
 #include <chrono>
 #include <functional>

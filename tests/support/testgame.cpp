@@ -1,7 +1,7 @@
 #include "testgame.h"
 
-#include "core/gamestate.h"
-#include "core/programend.h"
+#include "core/rules/gamestate.h"
+#include "gui/common/programend.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/gamestate.h"
+#include "core/rules/gamestate.h"
 #include "version.h"
 #include "gui/turn/scorecard.h"
 #include "../resources/classiccolours.h"

@@ -1,0 +1,728 @@
+#include "core/keep/unfinishedgame.h"
+
+#include "core/rules/rollanalysis.h"
+#include "core/rules/scoring.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <bitset>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString FormatName = QStringLiteral("Kobrisk unfinished game");
+
+// The keys of the categories in "scores", upper then lower, in card order.
+constexpr std::array<const char *, UpperCategoryCount> UpperKeys { "ones", "twos", "threes", "fours", "fives",
+    "sixes" };
+constexpr std::array<const char *, LowerCategoryCount> LowerKeys { "threeOfAKind", "fourOfAKind", "fullHouse",
+    "pendaro", "chance", "smallStraight", "largeStraight" };
+
+// The highest score of any category.
+constexpr int HighestScore = PendaroScore;
+using PossibleScores = std::bitset<HighestScore + 1>;
+
+struct CategoryScores
+{
+    std::array<PossibleScores, UpperCategoryCount> upper;
+    std::array<PossibleScores, LowerCategoryCount> lower;
+};
+
+// Every score each category can take: what the roll analysis gives for some roll. The
+// analysis sorts the dice first, so every roll in order from the lowest face is enough.
+void addRolls(CategoryScores &possible, std::array<QString, DiceCount> &values, int die, int lowest)
+{
+    if (die == DiceCount) {
+        PotentialScores potential;
+        analyzeDice(values, potential);
+        for (int i = 0; i < UpperCategoryCount; ++i)
+            possible.upper[i].set(potential.UpperValue[i]);
+        for (int i = 0; i < LowerCategoryCount; ++i)
+            possible.lower[i].set(potential.LowerValue[i]);
+        return;
+    }
+    for (int face = lowest; face <= 6; ++face) {
+        values[die] = QString::number(face);
+        addRolls(possible, values, die + 1, face);
+    }
+}
+
+CategoryScores makePossibleScores()
+{
+    CategoryScores possible;
+    std::array<QString, DiceCount> values;
+    addRolls(possible, values, 0, 1);
+    return possible;
+}
+
+const CategoryScores &possibleScores()
+{
+    static const CategoryScores possible = makePossibleScores();
+    return possible;
+}
+
+bool possible(const PossibleScores &scores, int score)
+{
+    return score >= 0 && score <= HighestScore && scores.test(std::size_t(score));
+}
+
+QString outOfRange(const QString &what, int value, int highest)
+{
+    return QStringLiteral("%1 is %2, not 1 to %3").arg(what).arg(value).arg(highest);
+}
+
+// One player's card: a problem clause, or none.
+std::optional<QString> cardProblem(const UnfinishedPlayer &player, int number, int round, int scoredThisRound)
+{
+    const CategoryScores &scores = possibleScores();
+    int used = 0;
+    const auto check = [&](bool isUsed, int score, const PossibleScores &allowed) -> std::optional<QString> {
+        if (!isUsed) {
+            if (score != 0)
+                return QStringLiteral("player %1's card has a score in an open category").arg(number);
+            return std::nullopt;
+        }
+        ++used;
+        if (!possible(allowed, score))
+            return QStringLiteral("player %1's card holds %2 in a category no roll gives it in").arg(number).arg(score);
+        return std::nullopt;
+    };
+    for (int i = 0; i < UpperCategoryCount; ++i) {
+        if (auto problem = check(player.upperUsed[i], player.upperScore[i], scores.upper[i]))
+            return problem;
+    }
+    for (int i = 0; i < LowerCategoryCount; ++i) {
+        if (auto problem = check(player.lowerUsed[i], player.lowerScore[i], scores.lower[i]))
+            return problem;
+    }
+    // scoredThisRound < 0: the current player, who may have scored this round or not.
+    const bool fits = scoredThisRound < 0 ? (used == round - 1 || used == round) : used == round - 1 + scoredThisRound;
+    if (!fits)
+        return QStringLiteral("player %1's card does not fit round %2").arg(number).arg(round);
+    return std::nullopt;
+}
+
+// Qt's reader drops a byte order mark that starts a string; written as an escape, it
+// stays. It can only stand inside a string (a name or a path).
+QByteArray escapeByteOrderMarks(QByteArray json)
+{
+    return json.replace("\xEF\xBB\xBF", "\\ufeff");
+}
+
+// Reads the members of one JSON object, each once, and tells what is missing, of the
+// wrong kind, or unknown.
+class Members
+{
+public:
+    // owner names the object in problems: "the file", "player 2", ...
+    Members(const QJsonObject &object, const QString &owner)
+        : m_object(object)
+        , m_owner(owner)
+    {
+    }
+
+    QJsonValue take(const QString &key)
+    {
+        m_taken.append(key);
+        return m_object.value(key);
+    }
+
+    // The member as read gives it; read gives none for a member not of the kind named.
+    template <typename Read> auto member(const QString &key, const char *kind, Read read)
+    {
+        auto value = read(take(key));
+        if (!value && m_problem.isEmpty()) {
+            m_problem
+                = QStringLiteral("\"%1\" of %2 is missing or not %3").arg(key, m_owner, QString::fromLatin1(kind));
+        }
+        return value;
+    }
+
+    std::optional<int> number(const QString &key)
+    {
+        return member(key, "a whole number", [](const QJsonValue &value) -> std::optional<int> {
+            const double number = value.toDouble();
+            if (!value.isDouble() || !(std::abs(number) <= 1e9) || number != std::floor(number))
+                return std::nullopt;
+            return int(number);
+        });
+    }
+
+    std::optional<bool> flag(const QString &key)
+    {
+        return member(key, "true or false",
+            [](const QJsonValue &value) { return value.isBool() ? std::optional(value.toBool()) : std::nullopt; });
+    }
+
+    std::optional<QString> text(const QString &key)
+    {
+        return member(key, "a text",
+            [](const QJsonValue &value) { return value.isString() ? std::optional(value.toString()) : std::nullopt; });
+    }
+
+    std::optional<QJsonArray> list(const QString &key)
+    {
+        return member(key, "a list",
+            [](const QJsonValue &value) { return value.isArray() ? std::optional(value.toArray()) : std::nullopt; });
+    }
+
+    std::optional<QJsonObject> object(const QString &key)
+    {
+        return member(key, "a set of named values",
+            [](const QJsonValue &value) { return value.isObject() ? std::optional(value.toObject()) : std::nullopt; });
+    }
+
+    bool has(const QString &key) const { return m_object.contains(key); }
+
+    // The first problem met, or a member nobody took.
+    std::optional<QString> problem() const
+    {
+        if (!m_problem.isEmpty())
+            return m_problem;
+        for (auto it = m_object.begin(); it != m_object.end(); ++it) {
+            if (!m_taken.contains(it.key()))
+                return QStringLiteral("\"%1\" of %2 is not known to this version").arg(it.key(), m_owner);
+        }
+        return std::nullopt;
+    }
+
+private:
+    const QJsonObject m_object;
+    const QString m_owner;
+    QStringList m_taken;
+    QString m_problem;
+};
+
+// Reads a list of five entries with read, which returns false for an entry of the wrong
+// kind.
+template <typename T, typename Read>
+bool readFive(const std::optional<QJsonArray> &list, std::array<T, DiceCount> &into, Read read)
+{
+    if (!list || list->size() != DiceCount)
+        return false;
+    for (int i = 0; i < DiceCount; ++i) {
+        if (!read(list->at(i), into[i]))
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> readScores(const QJsonObject &scores, UnfinishedPlayer &player, int number)
+{
+    Members members(scores, QStringLiteral("player %1's scores").arg(number));
+    const auto readScore = [&](const char *key, int &score, bool &used) {
+        const QString name = QString::fromLatin1(key);
+        if (!members.has(name))
+            return;
+        used = true;
+        score = members.number(name).value_or(0);
+    };
+    for (int i = 0; i < UpperCategoryCount; ++i)
+        readScore(UpperKeys[i], player.upperScore[i], player.upperUsed[i]);
+    for (int i = 0; i < LowerCategoryCount; ++i)
+        readScore(LowerKeys[i], player.lowerScore[i], player.lowerUsed[i]);
+    return members.problem();
+}
+
+std::optional<QString> readPlayer(const QJsonValue &value, UnfinishedPlayer &player, int number)
+{
+    if (!value.isObject())
+        return QStringLiteral("player %1 is not a set of named values").arg(number);
+    Members members(value.toObject(), QStringLiteral("player %1").arg(number));
+    player.name = members.text(QStringLiteral("name")).value_or(QString());
+    player.computer = members.flag(QStringLiteral("computer")).value_or(false);
+    if (members.has(QStringLiteral("level")))
+        player.level = members.text(QStringLiteral("level")).value_or(QString());
+    const std::optional<QJsonObject> scores = members.object(QStringLiteral("scores"));
+    if (auto problem = members.problem())
+        return problem;
+    return readScores(*scores, player, number);
+}
+
+// The state of a file's name, links followed.
+enum class Entry { Missing, File, Folder, Other, Unknown };
+
+Entry entryAt(const QString &path, int &error)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        error = errno;
+        return errno == ENOENT ? Entry::Missing : Entry::Unknown;
+    }
+    return S_ISREG(info.st_mode) ? Entry::File : S_ISDIR(info.st_mode) ? Entry::Folder : Entry::Other;
+}
+
+// Makes the folder and any missing above it, each readable by the user only.
+std::optional<QString> makeFolder(const QString &path)
+{
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(absolute).isDir())
+        return std::nullopt;
+    const QString parent = QFileInfo(absolute).path();
+    if (parent != absolute) {
+        if (auto problem = makeFolder(parent))
+            return problem;
+    }
+    if (QDir().mkdir(absolute, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return std::nullopt;
+    const int error = errno;
+    // Another copy of the program may have made it meanwhile.
+    if (QFileInfo(absolute).isDir())
+        return std::nullopt;
+    if (QFileInfo::exists(absolute))
+        return QStringLiteral("%1 is not a folder").arg(absolute);
+    return QStringLiteral("the folder %1 could not be made: %2").arg(absolute, qt_error_string(error));
+}
+
+// Renames the file to the set-aside name, replacing an older file there (or an empty
+// folder). Returns why it could not.
+std::optional<QString> moveAside(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::rename(source.constData(), target.constData()) == 0)
+        return std::nullopt;
+    int error = errno;
+    // An older one of the other kind (file or folder) is in the way.
+    if (error == EISDIR || error == ENOTDIR || error == ENOTEMPTY || error == EEXIST) {
+        struct stat info;
+        const bool folder = ::lstat(target.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+        if ((folder ? ::rmdir(target.constData()) : ::unlink(target.constData())) == 0
+            && ::rename(source.constData(), target.constData()) == 0) {
+            return std::nullopt;
+        }
+        error = errno;
+    }
+    return qt_error_string(error);
+}
+
+} // namespace
+
+UnfinishedGame UnfinishedGame::fromGameState(const GameState &state, const DiceFaces &dice)
+{
+    UnfinishedGame game;
+    const int count = std::clamp(state.PlayerCount, 0, MaxPlayers);
+    for (int p = 1; p <= count; ++p) {
+        const PlayerRecord &record = state.Players[p];
+        UnfinishedPlayer player;
+        player.name = record.Name;
+        player.computer = record.Computer;
+        for (int i = 0; i < UpperCategoryCount; ++i) {
+            player.upperScore[i] = record.UpperScore[i];
+            player.upperUsed[i] = record.UpperUsed[i] != 0;
+        }
+        for (int i = 0; i < LowerCategoryCount; ++i) {
+            player.lowerScore[i] = record.LowerScore[i];
+            player.lowerUsed[i] = record.LowerUsed[i] != 0;
+        }
+        game.players.append(player);
+    }
+    game.round = state.RoundNumber;
+    game.currentPlayer = state.CurrentPlayer;
+    game.rollNumber = std::min(state.RollNumber, RollsPerTurn);
+    game.dice = dice;
+    for (int i = 0; i < DiceCount; ++i)
+        game.held[i] = state.Held[i] != 0;
+    return game;
+}
+
+void UnfinishedGame::toGameState(GameState &state) const
+{
+    state.Players = {};
+    state.PlayerCount = int(std::min<qsizetype>(players.size(), MaxPlayers));
+    for (int p = 1; p <= state.PlayerCount; ++p) {
+        const UnfinishedPlayer &player = players[p - 1];
+        PlayerRecord &record = state.Players[p];
+        record.Name = player.name;
+        record.Computer = player.computer;
+        int upper = 0;
+        int lower = 0;
+        for (int i = 0; i < UpperCategoryCount; ++i) {
+            record.UpperScore[i] = player.upperScore[i];
+            record.UpperUsed[i] = player.upperUsed[i] ? 1 : 0;
+            upper += player.upperScore[i];
+        }
+        for (int i = 0; i < LowerCategoryCount; ++i) {
+            record.LowerScore[i] = player.lowerScore[i];
+            record.LowerUsed[i] = player.lowerUsed[i] ? 1 : 0;
+            lower += player.lowerScore[i];
+        }
+        record.Total = upper + upperBonus(upper) + lower;
+    }
+    state.CurrentPlayer = currentPlayer;
+    state.RoundNumber = round;
+    state.RollNumber = rollNumber;
+    state.Held = {};
+    for (int i = 0; i < DiceCount; ++i)
+        state.Held[i] = held[i] ? 1 : 0;
+    state.Potential = {};
+    state.ViewOnly = 0;
+    state.AbandonGame = 0;
+}
+
+bool UnfinishedGame::turnScored() const
+{
+    if (currentPlayer < 1 || currentPlayer > players.size())
+        return false;
+    const UnfinishedPlayer &player = players[currentPlayer - 1];
+    const int used = int(std::count(player.upperUsed.begin(), player.upperUsed.end(), true)
+        + std::count(player.lowerUsed.begin(), player.lowerUsed.end(), true));
+    return used == round;
+}
+
+std::optional<QString> UnfinishedGame::problem(const QStringList &levels) const
+{
+    const int count = int(players.size());
+    if (count < 1 || count > MaxPlayers)
+        return QStringLiteral("it has %1 players, not 1 to %2").arg(count).arg(MaxPlayers);
+    if (round < 1 || round > RoundsPerGame)
+        return outOfRange(QStringLiteral("its round"), round, RoundsPerGame);
+    if (currentPlayer < 1 || currentPlayer > count)
+        return outOfRange(QStringLiteral("its current player"), currentPlayer, count);
+    if (rollNumber < 1 || rollNumber > RollsPerTurn)
+        return outOfRange(QStringLiteral("its roll number"), rollNumber, RollsPerTurn);
+    for (int i = 0; i < DiceCount; ++i) {
+        if (dice[i] < 1 || dice[i] > 6)
+            return QStringLiteral("die %1 shows %2, not 1 to 6").arg(i + 1).arg(dice[i]);
+    }
+    for (int p = 1; p <= count; ++p) {
+        const UnfinishedPlayer &player = players[p - 1];
+        if (player.computer && player.level.isEmpty())
+            return QStringLiteral("player %1 is a computer without a level").arg(p);
+        if (player.computer && !levels.isEmpty() && !levels.contains(player.level))
+            return QStringLiteral("player %1 plays at a level this version does not know").arg(p);
+        if (!player.computer && !player.level.isEmpty())
+            return QStringLiteral("player %1 has a level but is not a computer").arg(p);
+        const int scoredThisRound = p < currentPlayer ? 1 : p > currentPlayer ? 0 : -1;
+        if (auto problem = cardProblem(player, p, round, scoredThisRound))
+            return problem;
+    }
+    if (!QDir::isAbsolutePath(highScoreFolder))
+        return QStringLiteral("its high score folder is not a full path");
+    return std::nullopt;
+}
+
+QByteArray UnfinishedGame::toJson() const
+{
+    QJsonArray playerList;
+    for (const UnfinishedPlayer &player : players) {
+        QJsonObject scores;
+        for (int i = 0; i < UpperCategoryCount; ++i) {
+            if (player.upperUsed[i])
+                scores.insert(QString::fromLatin1(UpperKeys[i]), player.upperScore[i]);
+        }
+        for (int i = 0; i < LowerCategoryCount; ++i) {
+            if (player.lowerUsed[i])
+                scores.insert(QString::fromLatin1(LowerKeys[i]), player.lowerScore[i]);
+        }
+        QJsonObject entry { { QStringLiteral("name"), player.name }, { QStringLiteral("computer"), player.computer },
+            { QStringLiteral("scores"), scores } };
+        if (player.computer)
+            entry.insert(QStringLiteral("level"), player.level);
+        playerList.append(entry);
+    }
+    QJsonArray diceList;
+    QJsonArray heldList;
+    for (int i = 0; i < DiceCount; ++i) {
+        diceList.append(dice[i]);
+        heldList.append(held[i]);
+    }
+    const QJsonObject root {
+        { QStringLiteral("format"), FormatName },
+        { QStringLiteral("version"), UnfinishedGameVersion },
+        { QStringLiteral("highScoreFolder"), highScoreFolder },
+        { QStringLiteral("coach"), coach },
+        { QStringLiteral("round"), round },
+        { QStringLiteral("currentPlayer"), currentPlayer },
+        { QStringLiteral("rollNumber"), rollNumber },
+        { QStringLiteral("dice"), diceList },
+        { QStringLiteral("held"), heldList },
+        { QStringLiteral("players"), playerList },
+    };
+    return escapeByteOrderMarks(QJsonDocument(root).toJson(QJsonDocument::Indented));
+}
+
+UnfinishedGameReading readUnfinishedGame(const QByteArray &bytes, const QStringList &levels)
+{
+    const auto failure = [](const QString &problem) { return UnfinishedGameReading { std::nullopt, problem }; };
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return failure(QStringLiteral("it is damaged"));
+    Members members(document.object(), QStringLiteral("the file"));
+    if (members.text(QStringLiteral("format")) != FormatName)
+        return failure(QStringLiteral("it is not a Kobrisk game"));
+    if (members.take(QStringLiteral("version")) != QJsonValue(UnfinishedGameVersion))
+        return failure(QStringLiteral("it was kept by another version of Kobrisk"));
+
+    UnfinishedGame game;
+    game.highScoreFolder = members.text(QStringLiteral("highScoreFolder")).value_or(QString());
+    game.coach = members.flag(QStringLiteral("coach")).value_or(false);
+    game.round = members.number(QStringLiteral("round")).value_or(0);
+    game.currentPlayer = members.number(QStringLiteral("currentPlayer")).value_or(0);
+    game.rollNumber = members.number(QStringLiteral("rollNumber")).value_or(0);
+    const bool diceRead
+        = readFive(members.list(QStringLiteral("dice")), game.dice, [](const QJsonValue &value, int &face) {
+              face = value.toInt(0);
+              return value.isDouble() && value.toDouble() == face;
+          });
+    const bool heldRead
+        = readFive(members.list(QStringLiteral("held")), game.held, [](const QJsonValue &value, bool &held) {
+              held = value.toBool();
+              return value.isBool();
+          });
+    const std::optional<QJsonArray> playerList = members.list(QStringLiteral("players"));
+    if (auto problem = members.problem())
+        return failure(*problem);
+    if (!diceRead)
+        return failure(QStringLiteral("\"dice\" of the file is not five whole numbers"));
+    if (!heldRead)
+        return failure(QStringLiteral("\"held\" of the file is not five times true or false"));
+    if (playerList->size() > MaxPlayers)
+        return failure(QStringLiteral("it has %1 players, not 1 to %2").arg(playerList->size()).arg(MaxPlayers));
+    for (qsizetype p = 0; p < playerList->size(); ++p) {
+        UnfinishedPlayer player;
+        if (auto problem = readPlayer(playerList->at(p), player, int(p + 1)))
+            return failure(*problem);
+        game.players.append(player);
+    }
+    if (auto problem = game.problem(levels))
+        return failure(*problem);
+    return { game, QString() };
+}
+
+QString unfinishedGameQuestion(const UnfinishedGame &game)
+{
+    QString names;
+    const qsizetype count = game.players.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0)
+            names += i == count - 1 ? QStringLiteral(" and ") : QStringLiteral(", ");
+        names += game.players[i].name;
+    }
+    return QStringLiteral("A game of %1 was interrupted in round %2. Continue it?")
+        .arg(names, QString::number(game.round));
+}
+
+QString UnfinishedGameStore::defaultFolder()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    // Relative paths are not to be used, as for every folder of the XDG base directories.
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(base + QStringLiteral("/kobrisk"));
+}
+
+UnfinishedGameStore::UnfinishedGameStore(const QString &folder)
+    : m_folder(folder)
+{
+}
+
+UnfinishedGameStore::~UnfinishedGameStore() = default;
+
+QString UnfinishedGameStore::filePath() const
+{
+    return m_folder + u'/' + UnfinishedGameFileName;
+}
+
+QString UnfinishedGameStore::setAsidePath() const
+{
+    return m_folder + u'/' + UnfinishedGameSetAsideName;
+}
+
+QString UnfinishedGameStore::lockPath() const
+{
+    return m_folder + u'/' + UnfinishedGameLockName;
+}
+
+bool UnfinishedGameStore::owns() const
+{
+    return m_lock && m_lock->isLocked();
+}
+
+UnfinishedGameStore::Lock UnfinishedGameStore::takeLock()
+{
+    if (owns())
+        return Lock::Taken;
+    m_lock = std::make_unique<QLockFile>(lockPath());
+    // A running copy keeps its game however long it plays; the lock of a copy that has
+    // ended is taken over at once.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return Lock::Taken;
+    if (m_lock->error() == QLockFile::LockFailedError)
+        return Lock::HeldElsewhere;
+    m_lockProblem = m_lock->error() == QLockFile::PermissionError
+        ? QStringLiteral("the lock file %1 cannot be made there").arg(lockPath())
+        : QStringLiteral("the lock file %1 cannot be used").arg(lockPath());
+    return Lock::Failed;
+}
+
+void UnfinishedGameStore::releaseLock()
+{
+    m_lock.reset();
+}
+
+std::optional<QString> UnfinishedGameStore::write(const UnfinishedGame &game)
+{
+    const auto failure = [this](const QString &reason) {
+        return QStringLiteral("The game in progress could not be kept in %1: %2.").arg(filePath(), reason);
+    };
+    if (auto problem = game.problem())
+        return failure(*problem);
+    if (auto problem = makeFolder(m_folder))
+        return failure(*problem);
+    switch (takeLock()) {
+    case Lock::Taken:
+        break;
+    case Lock::HeldElsewhere:
+        return failure(QStringLiteral("another copy of Kobrisk is keeping its own game there"));
+    case Lock::Failed:
+        return failure(m_lockProblem);
+    }
+
+    const QByteArray bytes = game.toJson();
+    // Unbuffered, so that a write that fails says why: Qt's buffered flush reports a
+    // partial write as an unknown error (and a commit after it would keep the cut file).
+    QSaveFile file(filePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failure(file.errorString());
+    // A write may take only part of the bytes (the disk filling up); the next one says why.
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 part = file.write(bytes.constData() + written, bytes.size() - written);
+        if (part <= 0)
+            break;
+        written += part;
+    }
+    if (written != bytes.size() || !file.flush()) {
+        const QString reason = file.error() != QFileDevice::NoError
+            ? file.errorString()
+            : QStringLiteral("only %1 of its %2 bytes could be written").arg(written).arg(bytes.size());
+        file.cancelWriting();
+        return failure(reason);
+    }
+    if (!file.commit())
+        return failure(file.errorString());
+    return std::nullopt;
+}
+
+InterruptedGame UnfinishedGameStore::find(const QStringList &levels)
+{
+    int error = 0;
+    if (entryAt(filePath(), error) == Entry::Missing)
+        return {};
+    // Another running copy is playing the game in the file: it is not interrupted. The
+    // lock is held while the file is read and set aside, so no copy writes meanwhile.
+    const bool ownedBefore = owns();
+    const Lock lock = takeLock();
+    if (lock == Lock::HeldElsewhere)
+        return {};
+    const auto done = [&](InterruptedGame found) {
+        if (lock == Lock::Taken && !ownedBefore)
+            releaseLock();
+        return found;
+    };
+    // The copy that had the lock may have discarded its game before giving it up.
+    const Entry entry = entryAt(filePath(), error);
+    if (entry == Entry::Missing)
+        return done({});
+
+    std::optional<QString> problem;
+    switch (entry) {
+    case Entry::Missing:
+    case Entry::File:
+        break;
+    case Entry::Folder:
+        problem = QStringLiteral("there is a folder in its place");
+        break;
+    case Entry::Other:
+        problem = QStringLiteral("it is not an ordinary file");
+        break;
+    case Entry::Unknown:
+        problem = QStringLiteral("it cannot be looked at: %1").arg(qt_error_string(error));
+        break;
+    }
+    if (!problem) {
+        QFile file(filePath());
+        if (QFileInfo(file).size() > LargestUnfinishedGameFile) {
+            problem = QStringLiteral("it is too large to be a game");
+        } else if (!file.open(QIODevice::ReadOnly)) {
+            problem = QStringLiteral("it cannot be read: %1").arg(file.errorString());
+        } else {
+            const QByteArray bytes = file.read(LargestUnfinishedGameFile + 1);
+            if (file.error() != QFileDevice::NoError) {
+                problem = QStringLiteral("it cannot be read: %1").arg(file.errorString());
+            } else if (bytes.size() > LargestUnfinishedGameFile) {
+                problem = QStringLiteral("it is too large to be a game");
+            } else {
+                UnfinishedGameReading reading = readUnfinishedGame(bytes, levels);
+                if (reading.game) {
+                    const QFileInfo folder(reading.game->highScoreFolder);
+                    if (!folder.exists())
+                        problem = QStringLiteral("its high score folder %1 no longer exists").arg(folder.filePath());
+                    else if (!folder.isDir())
+                        problem = QStringLiteral("its high score folder %1 is not a folder").arg(folder.filePath());
+                    else
+                        return done({ std::move(reading.game), QString() });
+                } else {
+                    problem = reading.problem;
+                }
+            }
+        }
+    }
+
+    if (const auto notMoved = moveAside(filePath(), setAsidePath())) {
+        return done({ std::nullopt,
+            QStringLiteral("The unfinished game in %1 could not be used, as %2, nor set aside as %3: %4.")
+                .arg(filePath(), *problem, UnfinishedGameSetAsideName, *notMoved) });
+    }
+    return done({ std::nullopt,
+        QStringLiteral("The unfinished game could not be used, as %1; it was set aside as %2.")
+            .arg(*problem, setAsidePath()) });
+}
+
+bool UnfinishedGameStore::claim(const UnfinishedGame &offered)
+{
+    const bool ownedBefore = owns();
+    if (takeLock() != Lock::Taken)
+        return false;
+    // Another copy may have discarded the game, or played and left another, since it was
+    // offered here.
+    int error = 0;
+    QFile file(filePath());
+    if (entryAt(filePath(), error) == Entry::File && file.open(QIODevice::ReadOnly)) {
+        const UnfinishedGameReading reading = readUnfinishedGame(file.read(LargestUnfinishedGameFile + 1));
+        if (reading.game == offered)
+            return true;
+    }
+    if (!ownedBefore)
+        releaseLock();
+    return false;
+}
+
+std::optional<QString> UnfinishedGameStore::discard()
+{
+    if (takeLock() == Lock::HeldElsewhere)
+        return std::nullopt;
+    std::optional<QString> problem;
+    QFile file(filePath());
+    if (!file.remove() && file.exists()) {
+        problem
+            = QStringLiteral("The unfinished game %1 could not be removed: %2.").arg(filePath(), file.errorString());
+    }
+    releaseLock();
+    return problem;
+}

@@ -1,0 +1,105 @@
+#include "gui/game/gamekeeper.h"
+
+#include "core/players/computerlevel.h"
+#include "core/rules/gamestate.h"
+#include "gui/common/programend.h"
+#include "core/keep/unfinishedgame.h"
+#include "gui/common/appearance.h"
+#include "gui/game/gameevents.h"
+#include "gui/turn/rollwindow.h"
+#include "gui/turn/scorecard.h"
+
+#include <QDir>
+#include <QMessageBox>
+
+#include <memory>
+
+GameKeeper::GameKeeper(UnfinishedGameStore &store, GameEvents &events, QWidget *noticeParent, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_noticeParent(noticeParent)
+{
+    connect(&events, &GameEvents::rolling, this, &GameKeeper::followRolling);
+    connect(&events, &GameEvents::scoring, this, &GameKeeper::followScoring);
+}
+
+void GameKeeper::followRolling(RollWindow *window)
+{
+    keep(window->shownFaces());
+    connect(window, &RollWindow::rolled, this, [this, window] { keep(window->shownFaces()); });
+    // "Exit" ends the program deliberately: the game ends with it.
+    connect(window, &RollWindow::exitChosen, this, &GameKeeper::discard);
+    connect(window, &QDialog::accepted, this, [this, window] {
+        if (programEnding())
+            return;
+        // "New Game" ends the game deliberately; otherwise the dice are to be scored.
+        if (game().AbandonGame != 0)
+            discard();
+        else
+            keep(window->shownFaces(), true);
+    });
+}
+
+void GameKeeper::followScoring(ScoreCard *card)
+{
+    connect(card, &ScoreCard::scored, this, [this] { keep(m_dice, true); });
+}
+
+void GameKeeper::keep(const DiceFaces &dice, bool rollingOver)
+{
+    if (programStopped())
+        return;
+    m_dice = dice;
+    const GameState &state = game();
+    UnfinishedGame kept = UnfinishedGame::fromGameState(state, dice);
+    if (rollingOver)
+        kept.rollNumber = RollsPerTurn;
+    kept.coach = m_options.coach;
+    // The high scores go to the file in the current folder.
+    kept.highScoreFolder = QDir::currentPath();
+    int computers = 0;
+    for (UnfinishedPlayer &player : kept.players) {
+        if (player.computer)
+            player.level = computerLevelName(m_options.levelOf(++computers));
+    }
+    // Play always leaves a game that can be kept; a state that is not one (set up by hand)
+    // is not written, and said once on the program's error output, not in a window.
+    if (const auto problem = kept.problem()) {
+        if (!m_failureTold)
+            qWarning("The game in progress cannot be kept: %s.", qPrintable(*problem));
+        m_failureTold = true;
+        return;
+    }
+    if (const auto problem = m_store.write(kept); problem && !m_failureTold) {
+        m_failureTold = true;
+        tell(*problem + QStringLiteral(" The game goes on, but it cannot come back if the program is stopped."));
+    }
+}
+
+void GameKeeper::discard()
+{
+    if (programStopped())
+        return;
+    m_failureTold = false;
+    if (const auto problem = m_store.discard())
+        tell(*problem);
+}
+
+std::unique_ptr<QMessageBox> unfinishedGameNotice(const QString &text, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Warning, QStringLiteral("Unfinished Game"), text, QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("unfinishedGameNotice"));
+    keepAppearance(box.get());
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+void GameKeeper::tell(const QString &text)
+{
+    QMessageBox *box = unfinishedGameNotice(text, m_noticeParent).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // It opens over the turn's window without stopping the game: the turn goes on beneath.
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+}
