@@ -1,5 +1,7 @@
 #include "app/datafolder.h"
 
+#include "core/store/highscores.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -28,16 +30,17 @@ QString gameDataFolder()
     return QDir::cleanPath(dataHome + QStringLiteral("/kobrisk"));
 }
 
-bool enterGameDataFolder(QString &problem)
+QString prepareGameDataFolder(QString &problem)
 {
     const QString folder = gameDataFolder();
     if (!makeFolder(folder)) {
         problem = QStringLiteral("cannot make the folder %1").arg(folder);
-        return false;
+        return QString();
     }
-    if (!QDir::setCurrent(folder)) {
-        problem = QStringLiteral("cannot enter the folder %1").arg(folder);
-        return false;
+    if (const auto unusable = highScoreFolderProblem(folder)) {
+        problem = *unusable;
+        return QString();
     }
-    return true;
+    // As the system names it, links resolved: the name the high score file is shown by.
+    return QFileInfo(folder).canonicalFilePath();
 }

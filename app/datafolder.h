@@ -8,7 +8,6 @@
 QString gameDataFolder();
 
 // Makes the game's data folder when it is missing (readable by the user only, as are any
-// missing folders above it) and makes it the current folder, where the high score store
-// keeps its files. On failure stays in the current folder and returns false with the
-// reason in problem.
-bool enterGameDataFolder(QString &problem);
+// missing folders above it) and checks that the high score store can keep its files there.
+// Returns the folder; on failure returns nothing, with the reason in problem.
+QString prepareGameDataFolder(QString &problem);

@@ -24,10 +24,19 @@ int main(int argc, char *argv[])
         return commandLine.answer(request);
     }
 
-    QString problem;
-    if (commandLine.inDataFolder() && !enterGameDataFolder(problem)) {
-        std::fprintf(stderr, "kobrisk: %s; the high scores stay in the current folder %s\n", qPrintable(problem),
-            qPrintable(QDir::currentPath()));
+    // The high scores are kept in the folder the program is started in, or in the game's data
+    // folder; the program never changes its current folder.
+    PlayOptions options;
+    options.highScoreFolder = QDir::currentPath();
+    if (commandLine.inDataFolder()) {
+        QString problem;
+        const QString dataFolder = prepareGameDataFolder(problem);
+        if (dataFolder.isEmpty()) {
+            std::fprintf(stderr, "kobrisk: %s; the high scores stay in the current folder %s\n", qPrintable(problem),
+                qPrintable(options.highScoreFolder));
+        } else {
+            options.highScoreFolder = dataFolder;
+        }
     }
 
     QApplication app(argc, argv);
@@ -35,7 +44,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
     applyAppearance();
 
-    PlayOptions options;
     options.coach = commandLine.coach();
     options.computers = commandLine.computers();
     options.levels = commandLine.computerLevels();

@@ -675,6 +675,8 @@ InterruptedGame UnfinishedGameStore::find(const QStringList &levels)
                         problem = QStringLiteral("its high score folder %1 no longer exists").arg(folder.filePath());
                     else if (!folder.isDir())
                         problem = QStringLiteral("its high score folder %1 is not a folder").arg(folder.filePath());
+                    else if (!folder.isExecutable())
+                        problem = QStringLiteral("its high score folder %1 cannot be entered").arg(folder.filePath());
                     else
                         return done({ std::move(reading.game), QString() });
                 } else {

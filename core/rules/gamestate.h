@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/rules/categories.h"
-#include "core/store/highscoretable.h"
+#include "core/store/highscores.h"
 
 #include <QString>
 
@@ -36,8 +36,12 @@ inline constexpr int RoundsPerGame = UpperCategoryCount + LowerCategoryCount;
 inline constexpr int DiceCount = 5;
 inline constexpr int RollsPerTurn = 3;
 
-// The program-wide state every window and the game driver work on. Index 0 of Players is
-// never used: players are numbered from 1.
+// A game's state: its players and their cards, and where the game stands. Its owner (the
+// main window) hands it to every window and player of the game; each test makes its own.
+// Index 0 of Players is never used: players are numbered from 1.
+//
+// ViewOnly and AbandonGame say what the roll window is doing (showing the card, ending the
+// game); the windows that act on them learn it from the roll window itself, by its result.
 struct GameState
 {
     std::array<PlayerRecord, MaxPlayers + 1> Players {};
@@ -50,15 +54,9 @@ struct GameState
     int ViewOnly = 0;
     int AbandonGame = 0;
 
-    // The high score table, as the store loaded and recorded it.
-    HighScoreTable HighScores;
+    // The high score table and the folder of its file.
+    HighScoreStore HighScores;
 };
-
-// The one instance of the program's state.
-GameState &game();
-
-// Replaces the program's state by a fresh one, as at start-up.
-void resetGame();
 
 // Starts a new set of players: one player, every card empty.
 void freshPlayers(GameState &state);

@@ -6,6 +6,7 @@
 #include "core/store/highscoretable.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -220,9 +221,10 @@ std::optional<QString> takeTurn(
 
 // One try at saving the table with the entry appended. appended tells whether the table
 // holds the entry now.
-std::optional<HighScoreSaveError> saveEntry(int score, const QString &name, HighScorePrompts &prompts, bool &appended)
+std::optional<HighScoreSaveError> saveEntry(const QString &filePath, HighScoreTable &table, int score,
+    const QString &name, HighScorePrompts &prompts, bool &appended)
 {
-    const HighScoreLocation location = locateHighScoreFile(HighScoreFileName);
+    const HighScoreLocation location = locateHighScoreFile(filePath);
     const auto failure = [&location](const QString &reason) {
         return HighScoreSaveError { location.shownPath, reason };
     };
@@ -246,7 +248,6 @@ std::optional<HighScoreSaveError> saveEntry(int score, const QString &name, High
         state = file.state();
     }
 
-    HighScoreTable &table = game().HighScores;
     if (table.isDeferred() || !matches(table, state)) {
         table = whileShown(&prompts, HighScoreBusyNotice::Work::Reading, location.shownPath,
             [&file, &state] { return readTable(file, state); });
@@ -287,13 +288,49 @@ std::optional<HighScoreSaveError> saveEntry(int score, const QString &name, High
 
 } // namespace
 
-void LoadHighScores()
+std::optional<QString> highScoreFolderProblem(const QString &folder)
 {
-    HighScoreTable &table = game().HighScores;
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("the folder %1 no longer exists").arg(folder);
+    if (!info.isDir())
+        return QStringLiteral("%1 is not a folder").arg(folder);
+    if (!info.isExecutable())
+        return QStringLiteral("cannot enter the folder %1").arg(folder);
+    return std::nullopt;
+}
+
+HighScoreStore::HighScoreStore()
+    : HighScoreStore(QDir::currentPath())
+{
+}
+
+HighScoreStore::HighScoreStore(const QString &folder)
+    : m_folder(QDir::cleanPath(QDir(folder).absolutePath()))
+{
+}
+
+QString HighScoreStore::filePath() const
+{
+    return QDir(m_folder).filePath(HighScoreFileName);
+}
+
+void HighScoreStore::setFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    if (path == m_folder)
+        return;
+    m_folder = path;
+    m_table = HighScoreTable();
+}
+
+void HighScoreStore::LoadHighScores()
+{
+    HighScoreTable &table = m_table;
     // A table not read yet will be read from the file as it is when the table is used.
     if (table.isDeferred())
         return;
-    const HighScoreLocation location = locateHighScoreFile(HighScoreFileName);
+    const HighScoreLocation location = locateHighScoreFile(filePath());
     if (location.refusal.isEmpty() && matches(table, inspectFile(location.realPath))) {
         if (table.isComplete())
             table.sort();
@@ -301,14 +338,14 @@ void LoadHighScores()
     }
     // Read when first used: start-up and the start of a game need not wait for a large
     // table nobody looks at yet.
-    table = HighScoreTable::deferred([] { return readHighScoreFile(locateHighScoreFile(HighScoreFileName)); });
+    table = HighScoreTable::deferred([path = filePath()] { return readHighScoreFile(locateHighScoreFile(path)); });
 }
 
-void SortHighScores(HighScoreBusyNotice *notice)
+void HighScoreStore::SortHighScores(HighScoreBusyNotice *notice)
 {
-    HighScoreTable &table = game().HighScores;
+    HighScoreTable &table = m_table;
     if (table.isDeferred() && notice) {
-        const HighScoreLocation location = locateHighScoreFile(HighScoreFileName);
+        const HighScoreLocation location = locateHighScoreFile(filePath());
         table = whileShown(notice, HighScoreBusyNotice::Work::Reading, location.shownPath, [&location] {
             HighScoreTable read = readHighScoreFile(location);
             read.sort();
@@ -318,9 +355,8 @@ void SortHighScores(HighScoreBusyNotice *notice)
     table.sort();
 }
 
-bool RecordGameHighScore(HighScorePrompts &prompts)
+bool HighScoreStore::RecordGameHighScore(const GameState &state, HighScorePrompts &prompts)
 {
-    const GameState &state = game();
     int best = 0;
     QString bestName;
     for (int i = 1; i <= state.PlayerCount && i <= MaxPlayers; ++i) {
@@ -330,7 +366,7 @@ bool RecordGameHighScore(HighScorePrompts &prompts)
         }
     }
 
-    HighScoreTable &table = game().HighScores;
+    HighScoreTable &table = m_table;
     bool appended = false;
     for (;;) {
         // Each try starts from the file as it is then.
@@ -338,7 +374,7 @@ bool RecordGameHighScore(HighScorePrompts &prompts)
             table.removeLast();
             appended = false;
         }
-        const auto error = saveEntry(best, bestName, prompts, appended);
+        const auto error = saveEntry(filePath(), table, best, bestName, prompts, appended);
         if (!error)
             return true;
         if (!prompts.retry(*error))

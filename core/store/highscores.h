@@ -1,8 +1,17 @@
 #pragma once
 
+#include "core/store/highscoretable.h"
+
 #include <QString>
 
-// The high score store: the table of the game state (GameState::HighScores) and its file.
+#include <optional>
+
+struct GameState;
+
+// The high score store: the table of a game's state (GameState::HighScores) and its file,
+// HiScores.dat in the folder the store holds. The folder is a value given at start (the
+// command line's folder, the game's data folder, or a continued game's folder) and checked
+// when given; the program never changes its current folder for it.
 //
 // Loading never fails: a missing, unreadable or odd file gives an empty table, and a file
 // that is not a regular file (a folder, pipe or device) is never opened. Recording the
@@ -54,7 +63,7 @@
 // turn, but a file left half written by a stopped copy reads as what it holds until that
 // copy's player starts the game again.
 
-// The file, by its name in the current folder; the backup's and the lock's names beside a
+// The file, by its name in the store's folder; the backup's and the lock's names beside a
 // file of that name (beside the file a link leads to, when it is a link).
 inline const QString HighScoreFileName = QStringLiteral("HiScores.dat");
 inline const QString HighScoreBackupFileName = QStringLiteral("HiScores.dat.bak");
@@ -115,18 +124,48 @@ public:
     void stillBusy(Work, const QString &) override { }
 };
 
-// Replaces the table by the file's content and sorts it. When the file has not changed
-// since this copy of the program last read or wrote it, it is not read again and the table
-// is kept as it is; otherwise the file is read when the table is first used, as the file
-// is then.
-void LoadHighScores();
+// Why a folder cannot hold the high scores: it is gone, is not a folder, or cannot be
+// entered. Nothing when it can.
+std::optional<QString> highScoreFolderProblem(const QString &folder);
 
-// Sorts the table, highest score first; equal scores keep their order. A table not read
-// yet is read first, shown to the player through notice when that takes long.
-void SortHighScores(HighScoreBusyNotice *notice = nullptr);
+// The high score table and the file it is loaded from and saved to.
+class HighScoreStore
+{
+public:
+    // The store of the high score file in the process's current folder as the store is made:
+    // the folder the program was started in.
+    HighScoreStore();
+    // The store of the high score file in folder, taken as a full path.
+    explicit HighScoreStore(const QString &folder);
 
-// Appends the best player of the finished game to the table and saves it, trying again as
-// long as the player asks to. The file is read again first when another copy of the program
-// changed it since this one read it, so the entries it recorded meanwhile are kept. Returns
-// whether the entry was saved; when it was not, the table holds it all the same.
-bool RecordGameHighScore(HighScorePrompts &prompts);
+    // The folder of the high score file, as a full path.
+    const QString &folder() const { return m_folder; }
+    // The file: HighScoreFileName in the folder.
+    QString filePath() const;
+    // Moves the store to another folder; its table is read from there when next loaded.
+    void setFolder(const QString &folder);
+
+    const HighScoreTable &table() const { return m_table; }
+    HighScoreTable &table() { return m_table; }
+
+    // Replaces the table by the file's content and sorts it. When the file has not changed
+    // since this copy of the program last read or wrote it, it is not read again and the
+    // table is kept as it is; otherwise the file is read when the table is first used, as
+    // the file is then.
+    void LoadHighScores();
+
+    // Sorts the table, highest score first; equal scores keep their order. A table not read
+    // yet is read first, shown to the player through notice when that takes long.
+    void SortHighScores(HighScoreBusyNotice *notice = nullptr);
+
+    // Appends the best player of the finished game to the table and saves it, trying again
+    // as long as the player asks to. The file is read again first when another copy of the
+    // program changed it since this one read it, so the entries it recorded meanwhile are
+    // kept. Returns whether the entry was saved; when it was not, the table holds it all the
+    // same.
+    bool RecordGameHighScore(const GameState &state, HighScorePrompts &prompts);
+
+private:
+    QString m_folder;
+    HighScoreTable m_table;
+};

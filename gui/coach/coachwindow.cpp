@@ -35,15 +35,6 @@ const QString WidestTotal = QStringLiteral("888.8");
 // The widest a player's name stands in the line on the last turn; a longer one is cut short.
 constexpr int LastTurnNameWidth = 80;
 
-// The player whose turn it is, when the state names one.
-const PlayerRecord *currentPlayer()
-{
-    const GameState &state = game();
-    if (state.CurrentPlayer < 1 || state.CurrentPlayer > MaxPlayers)
-        return nullptr;
-    return &state.Players[state.CurrentPlayer];
-}
-
 QString totalText(double total)
 {
     return QString::number(total, 'f', 1);
@@ -90,11 +81,12 @@ void showText(QLabel *label, const QString &text, const QString &spoken = QStrin
 
 } // namespace
 
-CoachWindow::CoachWindow(QMdiArea &area, BestPlaySource bestPlay, GameEvents &events)
+CoachWindow::CoachWindow(QMdiArea &area, const GameState &game, BestPlaySource bestPlay, GameEvents &events)
     : m_ui(std::make_unique<Ui::CoachWindow>())
     , m_area(area)
+    , m_game(game)
     , m_bestPlay(std::move(bestPlay))
-    , m_recorder(new GameRecorder(events, this))
+    , m_recorder(new GameRecorder(game, events, this))
 {
     m_ui->setupUi(this);
     m_die = { m_ui->die0, m_ui->die1, m_ui->die2, m_ui->die3, m_ui->die4 };
@@ -160,9 +152,9 @@ CoachWindow::CoachWindow(QMdiArea &area, BestPlaySource bestPlay, GameEvents &ev
 
 CoachWindow::~CoachWindow() = default;
 
-CoachWindow *CoachWindow::open(QMdiArea &area, BestPlaySource bestPlay, GameEvents &events)
+CoachWindow *CoachWindow::open(QMdiArea &area, const GameState &game, BestPlaySource bestPlay, GameEvents &events)
 {
-    auto *window = new CoachWindow(area, std::move(bestPlay), events);
+    auto *window = new CoachWindow(area, game, std::move(bestPlay), events);
     // A fixed frame with its title only: the window stays for the whole run.
     auto *frame = area.addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     frame->setAttribute(Qt::WA_DeleteOnClose);
@@ -234,7 +226,7 @@ void CoachWindow::refresh()
         clearAdvice(QStringLiteral("No advice for this card"));
         return;
     }
-    const int rollNumber = game().RollNumber;
+    const int rollNumber = m_game.RollNumber;
     if (m_phase == Phase::Rolling && rollNumber < RollsPerTurn)
         showRollAdvice(m_plan.holdChoices(m_dice, rollNumber));
     else
@@ -350,19 +342,28 @@ void CoachWindow::showLastTurn(int player)
         m_measured.resize(player + 1);
     if (m_measured[player].size() + 1 == turns.size())
         m_measured[player].push_back(turn);
-    const QString name = game().PlayerCount > 1 ? oneLine(game().Players[player].Name) : QString();
+    const QString name = m_game.PlayerCount > 1 ? oneLine(m_game.Players[player].Name) : QString();
     const QString shownName = m_lastTurn->fontMetrics().elidedText(name, Qt::ElideRight, LastTurnNameWidth);
     showText(m_lastTurn, lastTurnText(turn, shownName), lastTurnText(turn, name));
 }
 
 // The review opens with the summary, and shows the game once the table of best play is
 // there (it nearly always is by the end of a game).
+const PlayerRecord *CoachWindow::currentPlayer() const
+{
+    if (m_game.CurrentPlayer < 1 || m_game.CurrentPlayer > MaxPlayers)
+        return nullptr;
+    return &m_game.Players[m_game.CurrentPlayer];
+}
+
 void CoachWindow::openReview(QDialog *summary)
 {
     GameReviewWindow::openBeside(*summary, [this](GameReviewWindow &review) {
+        // Saved next to the high scores.
+        review.setFolder(m_game.HighScores.folder());
         const auto fill = [this, &review] {
             if (const std::shared_ptr<const StrategyTable> table = m_bestPlay().table())
-                review.setReview(reviewGame(*table, m_recorder->record(), game(), m_measured));
+                review.setReview(reviewGame(*table, m_recorder->record(), m_game, m_measured));
         };
         if (m_bestPlay().table())
             fill();

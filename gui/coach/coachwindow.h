@@ -14,6 +14,7 @@
 
 class GameEvents;
 class GameRecorder;
+struct GameState;
 class QDialog;
 class QMdiArea;
 class QLabel;
@@ -38,8 +39,9 @@ public:
     ~CoachWindow() override;
 
     // Opens the window in the main window's client area, above where the score card stands,
-    // and starts loading the table of best play. It follows the game reported to events.
-    static CoachWindow *open(QMdiArea &area, BestPlaySource bestPlay, GameEvents &events);
+    // and starts loading the table of best play. It follows the game, whose turns are
+    // reported to events.
+    static CoachWindow *open(QMdiArea &area, const GameState &game, BestPlaySource bestPlay, GameEvents &events);
 
     // The most choices the window lists: one per category.
     static constexpr int MaxChoices = CategoryCount;
@@ -47,7 +49,10 @@ public:
 private:
     enum class Phase { Waiting, Rolling, Scoring, BetweenTurns };
 
-    CoachWindow(QMdiArea &area, BestPlaySource bestPlay, GameEvents &events);
+    CoachWindow(QMdiArea &area, const GameState &game, BestPlaySource bestPlay, GameEvents &events);
+
+    // The player whose turn it is, when the game names one.
+    const PlayerRecord *currentPlayer() const;
 
     void followRolls(RollWindow *roll);
     void enterPhase(Phase phase);
@@ -70,6 +75,7 @@ private:
 
     std::unique_ptr<Ui::CoachWindow> m_ui;
     QMdiArea &m_area;
+    const GameState &m_game;
     BestPlaySource m_bestPlay;
     std::array<QLabel *, DiceCount> m_die {};
     std::array<QLabel *, MaxChoices> m_choice {};

@@ -26,8 +26,9 @@ bool validPlayer(const GameState &state)
 
 } // namespace
 
-GameRecorder::GameRecorder(const GameEvents &events, QObject *parent)
+GameRecorder::GameRecorder(const GameState &game, const GameEvents &events, QObject *parent)
     : QObject(parent)
+    , m_game(game)
 {
     connect(&events, &GameEvents::rolling, this, &GameRecorder::startTurn);
     connect(&events, &GameEvents::turnEnded, this, &GameRecorder::endTurn);
@@ -37,7 +38,7 @@ GameRecorder::GameRecorder(const GameEvents &events, QObject *parent)
 // it settles, with the dice held for it.
 void GameRecorder::startTurn(RollWindow *roll)
 {
-    const GameState &state = game();
+    const GameState &state = m_game;
     if (!validPlayer(state))
         return;
     // The first turn of a game is the first player's in round 1.
@@ -52,7 +53,7 @@ void GameRecorder::startTurn(RollWindow *roll)
     m_rolls = connect(roll, &RollWindow::rolled, this, [this, roll] {
         std::array<bool, DiceCount> held {};
         for (int die = 0; die < DiceCount; ++die)
-            held[die] = game().Held[die] != 0;
+            held[die] = m_game.Held[die] != 0;
         m_record.addRoll(held, roll->shownFaces());
     });
 }
@@ -62,7 +63,7 @@ void GameRecorder::startTurn(RollWindow *roll)
 void GameRecorder::endTurn()
 {
     disconnect(m_rolls);
-    const GameState &state = game();
+    const GameState &state = m_game;
     if (!m_record.turnGoingOn() || !validPlayer(state))
         return;
     const PlayerRecord &now = state.Players[state.CurrentPlayer];

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -107,6 +108,7 @@ GameReviewWindow::GameReviewWindow(QWidget *parent)
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::GameReviewWindow>())
+    , m_folder(QDir::currentPath())
 {
     m_ui->setupUi(this);
     keepAppearance(this);
@@ -216,14 +218,12 @@ QString GameReviewWindow::fileNameAt(const QDateTime &time)
 void GameReviewWindow::save()
 {
     const QString name = fileNameAt(QDateTime::currentDateTime());
-    // A folder removed while the game runs has no path any more; the name alone would be
-    // taken from the top of the file system.
-    const QString folder = QDir::currentPath();
-    if (folder.isEmpty()) {
+    // A folder removed while the game runs is told as such, by the file's name alone.
+    if (!QFileInfo(m_folder).isDir()) {
         tellNotSaved(name, QStringLiteral("The game's folder no longer exists."));
         return;
     }
-    saveTo(QDir(folder).absoluteFilePath(name));
+    saveTo(QDir(m_folder).absoluteFilePath(name));
 }
 
 bool GameReviewWindow::saveTo(const QString &filePath)

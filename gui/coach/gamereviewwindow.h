@@ -36,6 +36,9 @@ public:
     static GameReviewWindow *openBeside(QDialog &summary, std::function<void(GameReviewWindow &)> prepare = {});
 
     void setReview(const GameReview &review);
+    // The game's folder, where "Save Review" writes: the folder of the high score file. Until
+    // it is set, the folder the program was started in.
+    void setFolder(const QString &folder) { m_folder = folder; }
 
     // The review as it is saved: plain text lines, each ending in a line break. Empty
     // before there is a review.
@@ -63,4 +66,5 @@ private:
     std::unique_ptr<Ui::GameReviewWindow> m_ui;
     std::vector<QLabel *> m_playerLabels;
     QString m_text;
+    QString m_folder;
 };

@@ -28,21 +28,12 @@ std::optional<Category> categoryToChoose(const ScoreCard &card, int chosen)
     return std::nullopt;
 }
 
-bool anyComputerPlays()
-{
-    const GameState &state = game();
-    for (int i = 1; i <= state.PlayerCount && i <= MaxPlayers; ++i) {
-        if (state.Players[i].Computer)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
-ComputerPlayer::ComputerPlayer(
-    GameEvents &events, BestPlaySource bestPlay, DiceSource &dice, const PlayOptions &options, QObject *parent)
+ComputerPlayer::ComputerPlayer(const GameState &game, GameEvents &events, BestPlaySource bestPlay, DiceSource &dice,
+    const PlayOptions &options, QObject *parent)
     : QObject(parent)
+    , m_game(game)
     , m_bestPlay(std::move(bestPlay))
     , m_dice(dice)
     , m_options(options)
@@ -52,15 +43,24 @@ ComputerPlayer::ComputerPlayer(
     connect(&events, &GameEvents::turnEnded, this, &ComputerPlayer::endTurn);
 }
 
+bool ComputerPlayer::anyComputerPlays() const
+{
+    for (int i = 1; i <= m_game.PlayerCount && i <= MaxPlayers; ++i) {
+        if (m_game.Players[i].Computer)
+            return true;
+    }
+    return false;
+}
+
 bool ComputerPlayer::currentIsComputer() const
 {
-    const GameState &state = game();
+    const GameState &state = m_game;
     return state.CurrentPlayer >= 1 && state.CurrentPlayer <= MaxPlayers && state.Players[state.CurrentPlayer].Computer;
 }
 
 int ComputerPlayer::computerNumber() const
 {
-    const GameState &state = game();
+    const GameState &state = m_game;
     int number = 0;
     for (int i = 1; i <= state.CurrentPlayer && i <= MaxPlayers; ++i)
         number += state.Players[i].Computer ? 1 : 0;
@@ -98,7 +98,7 @@ void ComputerPlayer::playRoll()
                 &bestPlay, &BestPlay::ready, window, [this] { playRoll(); }, Qt::SingleShotConnection);
             return;
         }
-        const GameState &state = game();
+        const GameState &state = m_game;
         const ComputerLevel level = m_options.levelOf(computerNumber());
         m_turn.emplace(state.Players[state.CurrentPlayer], table.get(), level, choiceSeed(m_dice));
         // Best against others plays its last turns to win, once the spread table is there.
@@ -115,7 +115,7 @@ void ComputerPlayer::playRoll()
         }
     }
 
-    const GameState &state = game();
+    const GameState &state = m_game;
     const Dice dice = window->shownFaces();
     std::array<bool, 5> heldNow {};
     for (int i = 0; i < DiceCount; ++i)

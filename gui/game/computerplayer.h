@@ -17,6 +17,7 @@ class GameEvents;
 class QWidget;
 class RollWindow;
 class ScoreCard;
+struct GameState;
 
 // The pauses of a computer's turn, long enough for a person to follow it on screen.
 struct ComputerPace
@@ -47,10 +48,11 @@ class ComputerPlayer : public QObject
     Q_OBJECT
 
 public:
-    // Follows the turns reported to events and plays the computers' ones at the levels of
-    // the options, by their seats, from best play. Each turn's choices are seeded from dice.
-    ComputerPlayer(GameEvents &events, BestPlaySource bestPlay, DiceSource &dice, const PlayOptions &options,
-        QObject *parent = nullptr);
+    // Follows the game's turns reported to events and plays the computers' ones at the
+    // levels of the options, by their seats, from best play. Each turn's choices are seeded
+    // from dice.
+    ComputerPlayer(const GameState &game, GameEvents &events, BestPlaySource bestPlay, DiceSource &dice,
+        const PlayOptions &options, QObject *parent = nullptr);
 
     const ComputerPace &pace() const { return m_pace; }
     void setPace(const ComputerPace &pace) { m_pace = pace; }
@@ -70,10 +72,12 @@ private:
     void endTurn();
     // Runs step after the pause in the window, unless the window has closed meanwhile.
     void after(ComputerPace::Duration pause, QWidget *window, std::function<void()> step);
+    bool anyComputerPlays() const;
     bool currentIsComputer() const;
     // The current computer's seat among the computers, from 1.
     int computerNumber() const;
 
+    const GameState &m_game;
     BestPlaySource m_bestPlay;
     DiceSource &m_dice;
     const PlayOptions m_options;

@@ -15,7 +15,6 @@
 // it. The current-roll window belongs to the turn and closes with it.
 bool playTurn(const GameTable &table, const std::optional<KeptRoll> &kept)
 {
-    GameState &state = game();
     QPointer<CurrentRoll> currentRoll;
     const auto endTurn = qScopeGuard([&table, &currentRoll] {
         if (currentRoll)
@@ -23,25 +22,25 @@ bool playTurn(const GameTable &table, const std::optional<KeptRoll> &kept)
         emit table.events.turnEnded();
     });
     {
-        RollWindow roll(table.dice, table.pace, &table.window, &table.area, kept);
+        RollWindow roll(table.game, table.dice, table.pace, &table.window, &table.area, kept);
         emit table.events.rolling(&roll);
         if (!runModal(roll))
             return false;
+        if (roll.gameAbandoned()) {
+            table.game.AbandonGame = 0;
+            return false;
+        }
         if (roll.wantsCurrentRoll())
             currentRoll = CurrentRoll::open(&table.area, roll.diePictures(), roll.dieNames());
     }
-    if (state.AbandonGame == 1) {
-        state.AbandonGame = 0;
-        return false;
-    }
-    ScoreCard card(&table.window, &table.area);
+    ScoreCard card(table.game, ScoreCard::Mode::Scoring, &table.window, &table.area);
     emit table.events.scoring(&card);
     return runModal(card);
 }
 
 GameOutcome PlayGame(const GameTable &table, const std::optional<UnfinishedGame> &kept)
 {
-    GameState &state = game();
+    GameState &state = table.game;
 
     int firstPlayer = 1;
     std::optional<KeptRoll> keptRoll;

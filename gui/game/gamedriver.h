@@ -8,15 +8,17 @@
 
 class DiceSource;
 class GameEvents;
+struct GameState;
 class QMdiArea;
 class QWidget;
 
 // What the windows of a game's turns use, handed over by whoever plays the game: the
-// window they open over, the client area the score card and the current roll stand in,
-// where the dice get their numbers, how fast the dice tumble, and where the turns are
-// reported.
+// game's state, the window they open over, the client area the score card and the current
+// roll stand in, where the dice get their numbers, how fast the dice tumble, and where the
+// turns are reported.
 struct GameTable
 {
+    GameState &game;
     QWidget &window;
     QMdiArea &area;
     DiceSource &dice;

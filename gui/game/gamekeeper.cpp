@@ -9,13 +9,14 @@
 #include "gui/turn/rollwindow.h"
 #include "gui/turn/scorecard.h"
 
-#include <QDir>
 #include <QMessageBox>
 
 #include <memory>
 
-GameKeeper::GameKeeper(UnfinishedGameStore &store, GameEvents &events, QWidget *noticeParent, QObject *parent)
+GameKeeper::GameKeeper(
+    const GameState &game, UnfinishedGameStore &store, GameEvents &events, QWidget *noticeParent, QObject *parent)
     : QObject(parent)
+    , m_game(game)
     , m_store(store)
     , m_noticeParent(noticeParent)
 {
@@ -33,7 +34,7 @@ void GameKeeper::followRolling(RollWindow *window)
         if (programEnding())
             return;
         // "New Game" ends the game deliberately; otherwise the dice are to be scored.
-        if (game().AbandonGame != 0)
+        if (window->gameAbandoned())
             discard();
         else
             keep(window->shownFaces(), true);
@@ -50,13 +51,12 @@ void GameKeeper::keep(const DiceFaces &dice, bool rollingOver)
     if (programStopped())
         return;
     m_dice = dice;
-    const GameState &state = game();
-    UnfinishedGame kept = UnfinishedGame::fromGameState(state, dice);
+    UnfinishedGame kept = UnfinishedGame::fromGameState(m_game, dice);
     if (rollingOver)
         kept.rollNumber = RollsPerTurn;
     kept.coach = m_options.coach;
-    // The high scores go to the file in the current folder.
-    kept.highScoreFolder = QDir::currentPath();
+    // The high scores go to the file in the game's high score folder.
+    kept.highScoreFolder = m_game.HighScores.folder();
     int computers = 0;
     for (UnfinishedPlayer &player : kept.players) {
         if (player.computer)

@@ -14,6 +14,7 @@ class QWidget;
 class RollWindow;
 class ScoreCard;
 class UnfinishedGameStore;
+struct GameState;
 
 // Keeps the game in progress on disk as it is played, so that a game stopped without a
 // deliberate end (a crash, a kill, the end of the desktop session) can come back at the
@@ -32,8 +33,10 @@ class GameKeeper : public QObject
     Q_OBJECT
 
 public:
-    // Writes through store; the box telling of a failed write opens over noticeParent.
-    GameKeeper(UnfinishedGameStore &store, GameEvents &events, QWidget *noticeParent, QObject *parent = nullptr);
+    // Keeps the game, whose turns are reported to events, through store; the box telling of
+    // a failed write opens over noticeParent.
+    GameKeeper(const GameState &game, UnfinishedGameStore &store, GameEvents &events, QWidget *noticeParent,
+        QObject *parent = nullptr);
 
     // How the game is played: whether the coach is beside it, and the computers' levels.
     void setOptions(const PlayOptions &options) { m_options = options; }
@@ -43,7 +46,7 @@ public:
     void discard();
 
 private:
-    // Writes the game as the program's state holds it now, with these dice shown; rolling
+    // Writes the game as its state holds it now, with these dice shown; rolling
     // over keeps the turn at its last roll.
     void keep(const DiceFaces &dice, bool rollingOver = false);
     void followRolling(RollWindow *window);
@@ -51,6 +54,7 @@ private:
     // Opens a box with the text over the game, which goes on meanwhile.
     void tell(const QString &text);
 
+    const GameState &m_game;
     UnfinishedGameStore &m_store;
     QPointer<QWidget> m_noticeParent;
     PlayOptions m_options;

@@ -1,7 +1,6 @@
 #include "gui/results/scorelistwindow.h"
 #include "ui_scorelistwindow.h"
 
-#include "core/rules/gamestate.h"
 #include "core/store/highscores.h"
 #include "gui/results/highscorebusybox.h"
 #include "gui/results/scorelines.h"
@@ -51,7 +50,7 @@ private:
 
 } // namespace
 
-ScoreListWindow::ScoreListWindow(QWidget *parent)
+ScoreListWindow::ScoreListWindow(HighScoreStore &highScores, QWidget *parent)
     : ResultDialog(parent)
     , m_ui(std::make_unique<Ui::ScoreListWindow>())
 {
@@ -61,8 +60,8 @@ ScoreListWindow::ScoreListWindow(QWidget *parent)
 
     // A table not read yet is read now; the player sees why when that takes long.
     HighScoreBusyBox busy(parentWidget());
-    SortHighScores(&busy);
-    m_ui->List1->setModel(new HighScoreLines(game().HighScores, this));
+    highScores.SortHighScores(&busy);
+    m_ui->List1->setModel(new HighScoreLines(highScores.table(), this));
     // A long list is laid out in batches after its first lines show, so it opens at once.
     m_ui->List1->setLayoutMode(QListView::Batched);
     m_ui->List1->setBatchSize(10000);

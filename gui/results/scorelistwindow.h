@@ -6,18 +6,20 @@
 
 #include <memory>
 
+class HighScoreStore;
+
 namespace Ui {
 class ScoreListWindow;
 }
 
-// The high score list: every entry of the high score table, highest score first. It
-// sorts the table as it opens.
+// The high score list: every entry of the store's high score table, highest score first.
+// It sorts the table as it opens.
 class ScoreListWindow : public ResultDialog
 {
     Q_OBJECT
 
 public:
-    explicit ScoreListWindow(QWidget *parent = nullptr);
+    explicit ScoreListWindow(HighScoreStore &highScores, QWidget *parent = nullptr);
     ~ScoreListWindow() override;
 
     // Where the list stands on the screen, frame aside.

@@ -8,15 +8,16 @@
 
 #include <QListWidgetItem>
 
-SummaryWindow::SummaryWindow(QWidget *parent)
+SummaryWindow::SummaryWindow(GameState &game, QWidget *parent)
     : ResultDialog(parent)
     , m_ui(std::make_unique<Ui::SummaryWindow>())
+    , m_game(game)
 {
     m_ui->setupUi(this);
     placeClientArea(QRect(259, 196, 320, 218));
     showScoreLines(m_ui->List1);
 
-    const GameState &state = game();
+    const GameState &state = m_game;
     for (int i = 1; i <= state.PlayerCount; ++i) {
         const PlayerRecord &player = state.Players[i];
         const QString total = QLatin1StringView("    ") + NumberText(player.Total);
@@ -33,6 +34,6 @@ SummaryWindow::~SummaryWindow() = default;
 
 void SummaryWindow::viewHighScores()
 {
-    ScoreListWindow list(this);
+    ScoreListWindow list(m_game.HighScores, this);
     list.exec();
 }

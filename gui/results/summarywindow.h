@@ -4,6 +4,8 @@
 
 #include <memory>
 
+struct GameState;
+
 namespace Ui {
 class SummaryWindow;
 }
@@ -15,11 +17,12 @@ class SummaryWindow : public ResultDialog
     Q_OBJECT
 
 public:
-    explicit SummaryWindow(QWidget *parent = nullptr);
+    explicit SummaryWindow(GameState &game, QWidget *parent = nullptr);
     ~SummaryWindow() override;
 
 private:
     void viewHighScores();
 
     std::unique_ptr<Ui::SummaryWindow> m_ui;
+    GameState &m_game;
 };

@@ -22,24 +22,26 @@
 #include "resources/classiccolours.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 
-MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GamePace &pace, QWidget *parent)
-    : QMainWindow(parent)
-    , m_ui(std::make_unique<Ui::MainWindow>())
+MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GamePace &pace, GameState *game)
+    : m_ui(std::make_unique<Ui::MainWindow>())
+    , m_ownGame(game ? nullptr : std::make_unique<GameState>())
+    , m_game(game ? *game : *m_ownGame)
     , m_ownDice(dice ? nullptr : std::make_unique<TimeOfDayDice>())
     , m_dice(dice ? dice : m_ownDice.get())
     , m_events(new GameEvents(this))
     , m_options(options)
     , m_pace(pace)
     , m_store(std::make_unique<UnfinishedGameStore>())
-    , m_keeper(new GameKeeper(*m_store, *m_events, this, this))
+    , m_keeper(new GameKeeper(m_game, *m_store, *m_events, this, this))
 {
+    if (!options.highScoreFolder.isEmpty())
+        m_game.HighScores.setFolder(options.highScoreFolder);
     m_ui->setupUi(this);
     // The child windows inside take their font and colours from here.
     keepAppearance(this);
@@ -93,13 +95,13 @@ void MainWindow::applyOptions(const PlayOptions &options)
     m_computerPlayer = nullptr;
     if (m_options.computers > 0) {
         m_computerPlayer = new ComputerPlayer(
-            *m_events, [this]() -> BestPlay & { return bestPlay(); }, *m_dice, m_options, this);
+            m_game, *m_events, [this]() -> BestPlay & { return bestPlay(); }, *m_dice, m_options, this);
     }
 }
 
 GameTable MainWindow::gameTable()
 {
-    return { *this, *m_ui->mdiArea, *m_dice, m_pace, *m_events };
+    return { m_game, *this, *m_ui->mdiArea, *m_dice, m_pace, *m_events };
 }
 
 void MainWindow::start()
@@ -108,7 +110,7 @@ void MainWindow::start()
     if (!runModal(intro))
         return;
 
-    LoadHighScores();
+    m_game.HighScores.LoadHighScores();
     // The frame shows before its first child so that the child finds the client area at
     // its full size.
     showMaximizedOnScreen();
@@ -141,6 +143,15 @@ bool MainWindow::offerUnfinishedGame()
         m_keeper->discard();
         return false;
     }
+    // The folder was there when the game was found; should it have gone since, the game
+    // cannot record its high score where it belongs.
+    if (const auto problem = highScoreFolderProblem(found.game->highScoreFolder)) {
+        const std::unique_ptr<QMessageBox> notice = unfinishedGameNotice(
+            QStringLiteral("The unfinished game cannot go on, as its high score folder cannot be used: %1.")
+                .arg(*problem),
+            this);
+        return !runModal(*notice);
+    }
     // Another copy of the program answered first: it plays the game, this one starts anew.
     if (!m_store->claim(*found.game))
         return false;
@@ -152,8 +163,8 @@ void MainWindow::continueGame(const UnfinishedGame &kept)
 {
     // The game's best player goes to the high scores of the folder it was played for.
     m_commandLineOptions = m_options;
-    m_commandLineFolder = QDir::currentPath();
-    QDir::setCurrent(kept.highScoreFolder);
+    m_commandLineFolder = m_game.HighScores.folder();
+    m_game.HighScores.setFolder(kept.highScoreFolder);
 
     // The game is played as it was: its computers at their levels, the coach if it was on.
     PlayOptions options = m_options;
@@ -178,7 +189,7 @@ void MainWindow::returnToCommandLine()
 {
     if (!m_commandLineOptions)
         return;
-    QDir::setCurrent(m_commandLineFolder);
+    m_game.HighScores.setFolder(m_commandLineFolder);
     applyOptions(*m_commandLineOptions);
     m_commandLineOptions.reset();
 }
@@ -193,12 +204,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
 CoachWindow *MainWindow::openCoach()
 {
     return CoachWindow::open(
-        *m_ui->mdiArea, [this]() -> BestPlay & { return bestPlay(); }, *m_events);
+        *m_ui->mdiArea, m_game, [this]() -> BestPlay & { return bestPlay(); }, *m_events);
 }
 
 void MainWindow::openPlayerLog()
 {
-    auto *window = new PlayerLogWindow(*m_ui->mdiArea);
+    auto *window = new PlayerLogWindow(m_game, *m_ui->mdiArea);
     connect(window, &PlayerLogWindow::playersReady, this, &MainWindow::playersReady);
     window->show();
 
@@ -209,7 +220,7 @@ void MainWindow::openPlayerLog()
 
 void MainWindow::playersReady()
 {
-    addComputerPlayers(game(), m_options.computers);
+    addComputerPlayers(m_game, m_options.computers);
     // The game runs from the event loop, once the registration window's click has been
     // handled.
     QTimer::singleShot(0, this, [this] { playGame(); });
@@ -217,19 +228,19 @@ void MainWindow::playersReady()
 
 void MainWindow::playGame(const std::optional<UnfinishedGame> &kept)
 {
-    LoadHighScores();
+    m_game.HighScores.LoadHighScores();
     if (PlayGame(gameTable(), kept) == GameOutcome::ProgramEnding)
         return;
 
     {
         HighScoreSavePrompts prompts(this);
-        RecordGameHighScore(prompts);
+        m_game.HighScores.RecordGameHighScore(m_game, prompts);
     }
     // The game has ended with its high score: it cannot come back.
     m_keeper->discard();
     if (programEnding())
         return;
-    SummaryWindow summary(this);
+    SummaryWindow summary(m_game, this);
     emit m_events->summaryOpening(&summary);
     if (!runModal(summary))
         return;

@@ -17,6 +17,7 @@ class GameEvents;
 class GameKeeper;
 class QMdiArea;
 class UnfinishedGameStore;
+struct GameState;
 
 namespace Ui {
 class MainWindow;
@@ -25,18 +26,21 @@ class MainWindow;
 // The frame window that holds the game's child windows (registration, current roll).
 // Other windows open as modal windows over it. Closing it ends the program.
 //
-// It owns the life of the program's games: it opens the registration window, and when the
-// players are ready plays the game (PlayGame), records the high score, shows the summary
-// and asks whether to play again. The windows of a game get what they use from it.
+// It owns the life of the program's games and their state: it opens the registration
+// window, and when the players are ready plays the game (PlayGame), records the high score,
+// shows the summary and asks whether to play again. The windows of a game get what they
+// use from it, the game's state among them.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
     // dice is where the game's dice get their numbers: the time of day when it is null;
-    // pace is how fast the game goes: the game's own pace unless a test asks otherwise.
+    // pace is how fast the game goes: the game's own pace unless a test asks otherwise;
+    // game is the state the games are played in: one of the window's own when it is null.
+    // The high scores are kept in the options' folder.
     explicit MainWindow(DiceSource *dice = nullptr, const PlayOptions &options = {}, const GamePace &pace = GamePace(),
-        QWidget *parent = nullptr);
+        GameState *game = nullptr);
     ~MainWindow() override;
 
     QMdiArea *mdiArea() const;
@@ -92,6 +96,8 @@ private:
     void returnToCommandLine();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
+    std::unique_ptr<GameState> m_ownGame;
+    GameState &m_game;
     std::unique_ptr<DiceSource> m_ownDice;
     DiceSource *m_dice;
     GameEvents *m_events;

@@ -8,11 +8,12 @@
 #include <QMdiArea>
 #include <QScreen>
 
-PlayerLogWindow::PlayerLogWindow(QMdiArea &area)
+PlayerLogWindow::PlayerLogWindow(GameState &game, QMdiArea &area)
     : QMdiSubWindow(nullptr,
         Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::PlayerLogWindow>())
+    , m_game(game)
 {
     auto *client = new QWidget(this);
     m_ui->setupUi(client);
@@ -32,7 +33,7 @@ PlayerLogWindow::PlayerLogWindow(QMdiArea &area)
     const QSize screen = area.screen()->geometry().size();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 
-    freshPlayers(game());
+    freshPlayers(m_game);
     showPrompt();
     m_ui->Text1->setFocus();
 
@@ -44,7 +45,7 @@ PlayerLogWindow::~PlayerLogWindow() = default;
 
 void PlayerLogWindow::showPrompt()
 {
-    const int count = game().PlayerCount;
+    const int count = m_game.PlayerCount;
     m_ui->Frame1->setTitle(QStringLiteral("Enter Name of Player #") + NumberText(count));
     // There is room for ten players: no eleventh name is asked for.
     m_ui->Command2->setEnabled(count < MaxPlayers);
@@ -52,7 +53,7 @@ void PlayerLogWindow::showPrompt()
 
 void PlayerLogWindow::nextPlayer()
 {
-    GameState &state = game();
+    GameState &state = m_game;
     state.Players[state.PlayerCount].Name = m_ui->Text1->text();
     ++state.PlayerCount;
     showPrompt();
@@ -61,7 +62,7 @@ void PlayerLogWindow::nextPlayer()
 
 void PlayerLogWindow::playGame()
 {
-    GameState &state = game();
+    GameState &state = m_game;
     state.Players[state.PlayerCount].Name = m_ui->Text1->text();
     close();
     emit playersReady();

@@ -5,21 +5,22 @@
 #include <memory>
 
 class QMdiArea;
+struct GameState;
 
 namespace Ui {
 class PlayerLogWindow;
 }
 
-// The registration window: takes the players' names one at a time, then says that the
-// players are ready. A child window of the main window; every opening starts a new set of
-// players with empty cards.
+// The registration window: takes the players' names one at a time into the game it is
+// given, then says that the players are ready. A child window of the main window; every
+// opening starts a new set of players with empty cards.
 class PlayerLogWindow : public QMdiSubWindow
 {
     Q_OBJECT
 
 public:
     // Opens in the main window's client area, hidden until shown.
-    explicit PlayerLogWindow(QMdiArea &area);
+    PlayerLogWindow(GameState &game, QMdiArea &area);
     ~PlayerLogWindow() override;
 
 signals:
@@ -32,4 +33,5 @@ private:
     void showPrompt();
 
     std::unique_ptr<Ui::PlayerLogWindow> m_ui;
+    GameState &m_game;
 };

@@ -16,10 +16,11 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-RollWindow::RollWindow(
-    DiceSource &dice, const GamePace &pace, QWidget *parent, const QMdiArea *area, const std::optional<KeptRoll> &kept)
+RollWindow::RollWindow(GameState &game, DiceSource &dice, const GamePace &pace, QWidget *parent, const QMdiArea *area,
+    const std::optional<KeptRoll> &kept)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_ui(std::make_unique<Ui::RollWindow>())
+    , m_game(game)
     , m_dice(dice)
     , m_pace(pace)
     , m_area(area)
@@ -54,7 +55,7 @@ RollWindow::RollWindow(
         const QRect area = screen->geometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
-    const GameState &state = game();
+    const GameState &state = m_game;
     setWindowTitle(captionText(state.Players[state.CurrentPlayer].Name));
     m_ui->RoundProgress->setValue(progressPercent(state.RoundNumber, RoundsPerGame));
     m_ui->Command1->setFocus();
@@ -68,14 +69,14 @@ RollWindow::~RollWindow() = default;
 
 void RollWindow::NewRoll()
 {
-    game().RollNumber = 1;
-    game().Held = {};
+    m_game.RollNumber = 1;
+    m_game.Held = {};
     roll_Die();
 }
 
 void RollWindow::showKeptRoll(const KeptRoll &kept)
 {
-    GameState &state = game();
+    GameState &state = m_game;
     state.RollNumber = kept.rollNumber;
     state.Held = {};
     for (int i = 0; i < DiceCount; ++i) {
@@ -90,14 +91,14 @@ void RollWindow::showKeptRoll(const KeptRoll &kept)
 
 void RollWindow::showRollNumber()
 {
-    const GameState &state = game();
+    const GameState &state = m_game;
     m_ui->RollProgress->setValue(progressPercent(state.RollNumber, RollsPerTurn));
     m_ui->Label1->setText(rollLine(state.RollNumber, state.RoundNumber));
 }
 
 void RollWindow::roll_Die()
 {
-    const GameState &state = game();
+    const GameState &state = m_game;
     showRollNumber();
 
     // The frames follow one another at the game's pace, so the player sees the dice tumble;
@@ -124,7 +125,7 @@ void RollWindow::AnalyzeRoll()
     std::array<QString, DiceCount> values;
     for (int i = 0; i < DiceCount; ++i)
         values[i] = m_die[i]->value();
-    analyzeDice(values, game().Potential);
+    analyzeDice(values, m_game.Potential);
 }
 
 std::array<QPixmap, DiceCount> RollWindow::diePictures() const
@@ -139,7 +140,7 @@ std::array<QString, DiceCount> RollWindow::dieNames() const
 {
     std::array<QString, DiceCount> names;
     for (int i = 0; i < DiceCount; ++i)
-        names[i] = dieName(i, m_die[i]->value(), game().Held[i] != 0);
+        names[i] = dieName(i, m_die[i]->value(), m_game.Held[i] != 0);
     return names;
 }
 
@@ -147,7 +148,7 @@ std::array<QString, DiceCount> RollWindow::dieNames() const
 // and the blanks of the roll line say nothing by themselves.
 void RollWindow::describeRoll()
 {
-    const GameState &state = game();
+    const GameState &state = m_game;
     const std::array<QString, DiceCount> names = dieNames();
     for (int i = 0; i < DiceCount; ++i)
         m_die[i]->setAccessibleName(names[i]);
@@ -160,7 +161,7 @@ void RollWindow::describeRoll()
 
 void RollWindow::holdDie(int index, bool held)
 {
-    if (index >= 0 && index < DiceCount && (game().Held[index] != 0) != held && m_die[index]->isEnabled())
+    if (index >= 0 && index < DiceCount && (m_game.Held[index] != 0) != held && m_die[index]->isEnabled())
         toggleHold(index);
 }
 
@@ -190,7 +191,7 @@ void RollWindow::showFace(int index, int face)
 void RollWindow::toggleHold(int index)
 {
     const int face = m_shown[index];
-    int &held = game().Held[index];
+    int &held = m_game.Held[index];
     held = held != 0 ? 0 : 1;
     m_die[index]->setPixmap(m_faces.picture(face, held != 0));
     m_die[index]->setAccessibleName(dieName(index, m_die[index]->value(), held != 0));
@@ -213,8 +214,8 @@ void RollWindow::keyPressEvent(QKeyEvent *event)
 // third roll end the rolling. Only the button shows the current roll then.
 void RollWindow::rollAgain(bool showCurrentRoll)
 {
-    ++game().RollNumber;
-    if (game().RollNumber <= RollsPerTurn)
+    ++m_game.RollNumber;
+    if (m_game.RollNumber <= RollsPerTurn)
         roll_Die();
     else
         score(showCurrentRoll);
@@ -229,25 +230,27 @@ void RollWindow::score(bool showCurrentRoll)
 
 void RollWindow::viewScoreCard()
 {
-    game().ViewOnly = 1;
-    ScoreCard card(this, m_area);
+    m_game.ViewOnly = 1;
+    ScoreCard card(m_game, ScoreCard::Mode::Viewing, this, m_area);
     if (!runModal(card))
         return;
-    game().ViewOnly = 0;
+    m_game.ViewOnly = 0;
     activateWindow();
 }
 
 void RollWindow::viewHighScores()
 {
-    ScoreListWindow list(this);
+    ScoreListWindow list(m_game.HighScores, this);
     if (!runModal(list))
         return;
     activateWindow();
 }
 
-// The game driver ends the game when it sees AbandonGame; the dice are not scored.
+// Whoever runs the window ends the game when it sees gameAbandoned(); the dice are not
+// scored.
 void RollWindow::newGame()
 {
-    game().AbandonGame = 1;
+    m_game.AbandonGame = 1;
+    m_gameAbandoned = true;
     accept();
 }

@@ -13,6 +13,7 @@
 
 class DiceSource;
 class QMdiArea;
+struct GameState;
 class QMenu;
 
 // A turn's rolling as it was kept when the game stopped: the faces shown, which dice were
@@ -28,10 +29,10 @@ namespace Ui {
 class RollWindow;
 }
 
-// The roll window: one player's rolling half of a turn. It rolls the five dice as it is
-// constructed; the player holds dice by clicking them and rolls the free ones again, up to
-// three rolls. Asking to score analyses the dice into Potential and closes the window;
-// "New Game" closes it asking the game driver to end the game.
+// The roll window: one player's rolling half of a turn, the current player's of the game it
+// is given. It rolls the five dice as it is constructed; the player holds dice by clicking
+// them and rolls the free ones again, up to three rolls. Asking to score analyses the dice
+// into Potential and closes the window; "New Game" closes it with gameAbandoned() true.
 //
 // The window has no close box: only its commands close it. It is the one window that
 // handles keys of its own: 1 to 5 (on the main row or the keypad) hold or free a die as a
@@ -45,19 +46,14 @@ public:
     // viewed from the window stands in area, the main window's client area. With a kept
     // roll the window opens on it, as the game left it, without rolling: the rolls made
     // stay made.
-    RollWindow(DiceSource &dice, const GamePace &pace, QWidget *parent = nullptr, const QMdiArea *area = nullptr,
-        const std::optional<KeptRoll> &kept = std::nullopt);
+    RollWindow(GameState &game, DiceSource &dice, const GamePace &pace, QWidget *parent = nullptr,
+        const QMdiArea *area = nullptr, const std::optional<KeptRoll> &kept = std::nullopt);
     ~RollWindow() override;
-
-    // Starts the turn's rolling: roll 1 with every die free.
-    void NewRoll();
-    // One tumbling roll of the free dice.
-    void roll_Die();
-    // Works out what the dice shown now would score, into Potential.
-    void AnalyzeRoll();
 
     // Whether the rolling ended by a command that shows the dice beside the score card.
     bool wantsCurrentRoll() const { return m_wantsCurrentRoll; }
+    // Whether the window closed on "New Game": the game ends, the dice are not scored.
+    bool gameAbandoned() const { return m_gameAbandoned; }
     // The pictures the five dice show now (held dice with their held picture).
     std::array<QPixmap, DiceCount> diePictures() const;
     // What a screen reader says for each die now, for example "Die 3: 5, held".
@@ -87,6 +83,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Starts the turn's rolling: roll 1 with every die free.
+    void NewRoll();
+    // One tumbling roll of the free dice.
+    void roll_Die();
+    // Works out what the dice shown now would score, into Potential.
+    void AnalyzeRoll();
+
     void showFace(int index, int face);
     void showKeptRoll(const KeptRoll &kept);
     void showRollNumber();
@@ -99,6 +102,7 @@ private:
     void newGame();
 
     std::unique_ptr<Ui::RollWindow> m_ui;
+    GameState &m_game;
     DiceSource &m_dice;
     GamePace m_pace;
     const QMdiArea *m_area;
@@ -107,4 +111,5 @@ private:
     DiceFaces m_shown {};
     DieFaces m_faces;
     bool m_wantsCurrentRoll = false;
+    bool m_gameAbandoned = false;
 };

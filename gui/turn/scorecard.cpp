@@ -21,9 +21,10 @@ QString openOrUsed(const PlayerRecord &player, Category category)
 
 } // namespace
 
-ScoreCard::ScoreCard(QWidget *parent, const QMdiArea *area)
+ScoreCard::ScoreCard(GameState &game, Mode mode, QWidget *parent, const QMdiArea *area)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::ScoreCard>())
+    , m_game(game)
 {
     using namespace ClassicColours;
 
@@ -63,8 +64,8 @@ ScoreCard::ScoreCard(QWidget *parent, const QMdiArea *area)
 
     FillScores();
 
-    const PlayerRecord &player = game().Players[game().CurrentPlayer];
-    if (game().ViewOnly != 0) {
+    const PlayerRecord &player = this->player();
+    if (mode == Mode::Viewing) {
         DisableButtons();
         for (int i = 0; i < UpperCategoryCount; ++i)
             setColours(m_upper[i], isCategoryOpen(player, { Section::Upper, i }) ? Silver : UsedCategory, Black);
@@ -103,7 +104,7 @@ void ScoreCard::carryOn()
 
 void ScoreCard::FillScores()
 {
-    const PlayerRecord &player = game().Players[game().CurrentPlayer];
+    const PlayerRecord &player = this->player();
     m_ui->Label1->setText(oneLine(player.Name));
     for (int i = 0; i < UpperCategoryCount; ++i)
         m_upper[i]->setText(NumberText(player.UpperScore[i]));
@@ -128,7 +129,7 @@ void ScoreCard::Total_Scores()
     m_ui->Label8->setText(QString::number(totals.bonus));
     m_ui->Label5->setText(NumberText(totals.lower));
     m_ui->Label7->setText(NumberText(totals.grand));
-    game().Players[game().CurrentPlayer].Total = roundToInteger(totals.grand);
+    player().Total = roundToInteger(totals.grand);
     describeScores();
 }
 
@@ -141,7 +142,7 @@ void ScoreCard::describeScores()
             caption.chop(1);
         box->setAccessibleName(caption + QStringLiteral(": ") + box->text().trimmed());
     };
-    const PlayerRecord &player = game().Players[game().CurrentPlayer];
+    const PlayerRecord &player = this->player();
     for (int i = 0; i < UpperCategoryCount; ++i) {
         describe(m_upper[i], categoryCaption({ Section::Upper, i }));
         m_upper[i]->setAccessibleDescription(openOrUsed(player, { Section::Upper, i }));
@@ -168,7 +169,7 @@ void ScoreCard::DisableButtons()
 // One category per turn: once one is scored, only "Continue" is left.
 void ScoreCard::chooseCategory(Category category)
 {
-    scoreCategory(game().Players[game().CurrentPlayer], category, game().Potential);
+    scoreCategory(player(), category, m_game.Potential);
     FillScores();
     DisableButtons();
     m_ui->Command1->setEnabled(true);

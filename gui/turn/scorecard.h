@@ -15,9 +15,9 @@ namespace Ui {
 class ScoreCard;
 }
 
-// The current player's score card. Constructed with ViewOnly 0 it is in scoring mode: the
-// player picks one open category, which takes its potential score of the turn, and then
-// continues. With ViewOnly 1 it only shows the card, with the used categories darkened.
+// The score card of the current player of the game it is given. In scoring mode the player
+// picks one open category, which takes its potential score of the turn, and then
+// continues. In viewing mode it only shows the card, with the used categories darkened.
 // Every opening works the totals out again and stores the grand total in the player's
 // record. It stands in the right half of the main window's client area.
 class ScoreCard : public QDialog
@@ -25,8 +25,10 @@ class ScoreCard : public QDialog
     Q_OBJECT
 
 public:
+    enum class Mode { Scoring, Viewing };
+
     // area is the main window's client area, in whose right half the card stands.
-    explicit ScoreCard(QWidget *parent = nullptr, const QMdiArea *area = nullptr);
+    ScoreCard(GameState &game, Mode mode, QWidget *parent = nullptr, const QMdiArea *area = nullptr);
     ~ScoreCard() override;
 
     // What a player does, through the card's own controls (a disabled control does
@@ -34,13 +36,6 @@ public:
     bool canChoose(Category category) const;
     void choose(Category category);
     void carryOn();
-
-    // Shows the current player's card and its totals.
-    void FillScores();
-    // Works the totals out from the shown scores and stores the grand total.
-    void Total_Scores();
-    // Disables all thirteen category buttons.
-    void DisableButtons();
 
 signals:
     // The player's category has been scored and the card shows it (scoring mode only).
@@ -52,11 +47,20 @@ public slots:
     void reject() override;
 
 private:
+    // Shows the current player's card and its totals.
+    void FillScores();
+    // Works the totals out from the shown scores and stores the grand total.
+    void Total_Scores();
+    // Disables all thirteen category buttons.
+    void DisableButtons();
+
+    PlayerRecord &player() const { return m_game.Players[m_game.CurrentPlayer]; }
     void chooseCategory(Category category);
     QPushButton *categoryButton(Category category) const;
     void describeScores();
 
     std::unique_ptr<Ui::ScoreCard> m_ui;
+    GameState &m_game;
     std::array<QPushButton *, UpperCategoryCount> m_up {};
     std::array<QPushButton *, LowerCategoryCount> m_low {};
     std::array<QLabel *, UpperCategoryCount> m_upper {};

@@ -30,8 +30,9 @@ set(core_uses_players rules bestplay)
 set(core_uses_review rules bestplay)
 set(core_uses_keep rules io)
 # Single headers a folder includes from one it otherwise stays below, each for a reason:
-# a game's state holds the high score table, as the game's design names it.
-set(core_exceptions "rules:core/store/highscoretable.h")
+# a game's state holds the high score table with the folder of its file, as the game's
+# design names it.
+set(core_exceptions "rules:core/store/highscores.h")
 
 # The windows library's headers the program may include: the main window, the program's
 # appearance, how a game is played as the command line asks, and the program's end.
