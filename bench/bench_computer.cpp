@@ -183,9 +183,8 @@ int levelsWithoutWindows(int games)
 }
 
 // Thirteen rounds of one computer's turns, as the game driver plays them.
-int playSolitaire(MainWindow &main)
+int playSolitaire(MainWindow &main, GameState &state)
 {
-    GameState &state = game();
     state.Players = {};
     state.PlayerCount = 0;
     addComputerPlayers(state, 1);
@@ -212,7 +211,8 @@ int levelsThroughWindows(int games)
     std::printf("%d solitaire games per level through the roll window and score card\n", games);
     for (const ComputerLevel level : ComputerLevels) {
         SeededDice dice(Seed);
-        MainWindow main(&dice, { false, 1, { level } });
+        GameState state;
+        MainWindow main(&dice, { false, 1, { level } }, GamePace(), &state);
         main.setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(tableFolder.path())));
         main.bestPlay().waitForTable();
         main.computerPlayer()->setPace(ComputerPace::none());
@@ -224,8 +224,8 @@ int levelsThroughWindows(int games)
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < games; ++i) {
-            totals.push_back(playSolitaire(main));
-            if (cardState(game().Players[1]).used != AllCategories)
+            totals.push_back(playSolitaire(main, state));
+            if (cardState(state.Players[1]).used != AllCategories)
                 ++cardsNotFull;
         }
         const Average total = average(totals);

@@ -67,18 +67,18 @@ struct Opening
 
 // Shows the summary, with the review as the coach opens it when asked, and waits for both
 // to paint. Times in milliseconds from the start of the opening.
-Opening openSummary(MainWindow &main, const StrategyTable &table, const GameRecord &record,
+Opening openSummary(MainWindow &main, GameState &game, const StrategyTable &table, const GameRecord &record,
     const MeasuredTurns &measured, bool withReview)
 {
     QElapsedTimer clock;
     clock.start();
-    SummaryWindow summary(&main);
+    SummaryWindow summary(game, &main);
     PaintWatch summaryPaint(clock);
     summary.installEventFilter(&summaryPaint);
     PaintWatch reviewPaint(clock);
     if (withReview) {
         GameReviewWindow *review = GameReviewWindow::openBeside(
-            summary, [&](GameReviewWindow &window) { window.setReview(reviewGame(table, record, game(), measured)); });
+            summary, [&](GameReviewWindow &window) { window.setReview(reviewGame(table, record, game, measured)); });
         review->findChild<ReviewChart *>()->installEventFilter(&reviewPaint);
     }
     summary.show();
@@ -133,26 +133,27 @@ int main(int argc, char *argv[])
         planMicroseconds, choiceMicroseconds, GoalMicrosecondsPerChoice, reviews * 1000.0 / double(turns.size()));
 
     // The end of a game of ten players: the summary alone, then with the review beside it.
-    MainWindow main(nullptr, PlayOptions(), GamePace::instant());
+    GameState game;
+    MainWindow main(nullptr, PlayOptions(), GamePace::instant(), &game);
     main.setGeometry(main.screen()->availableGeometry());
     main.show();
     GameRecord record;
-    playSeededGame(game(), record, *table, 2024,
+    playSeededGame(game, record, *table, 2024,
         { Seat::Person, Seat::Best, Seat::Greedy, Seat::Person, Seat::Best, Seat::Greedy, Seat::Person, Seat::Best,
             Seat::Greedy, Seat::Person });
     // The coach measures each turn as it ends; the review only gathers them.
-    MeasuredTurns measured(game().PlayerCount + 1);
-    for (int player = 1; player <= game().PlayerCount; ++player) {
+    MeasuredTurns measured(game.PlayerCount + 1);
+    for (int player = 1; player <= game.PlayerCount; ++player) {
         for (const RecordedTurn &turn : record.turns(player))
             measured[player].push_back(reviewTurn(*table, turn));
     }
-    openSummary(main, *table, record, measured, true);
+    openSummary(main, game, *table, record, measured, true);
 
     double summaryAlone = 1e300;
     Opening best { 1e300, 1e300 };
     for (int run = 0; run < WindowRuns; ++run) {
-        summaryAlone = std::min(summaryAlone, openSummary(main, *table, record, measured, false).summary);
-        const Opening opening = openSummary(main, *table, record, measured, true);
+        summaryAlone = std::min(summaryAlone, openSummary(main, game, *table, record, measured, false).summary);
+        const Opening opening = openSummary(main, game, *table, record, measured, true);
         if (opening.review < best.review)
             best = opening;
     }

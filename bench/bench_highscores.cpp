@@ -121,8 +121,9 @@ qint64 peakMemory(const QString &folder)
 // The --memory mode: load the table, sort it, and print the peak resident size in kB.
 int reportPeakMemory()
 {
-    LoadHighScores();
-    SortHighScores();
+    HighScoreStore store;
+    store.LoadHighScores();
+    store.SortHighScores();
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 2;
@@ -158,29 +159,33 @@ bool measure(int entries, const QString &folder)
     const qsizetype size = inOrder.size();
 
     QDir::setCurrent(inOrderFolder);
+    GameState game;
+    game.HighScores.setFolder(inOrderFolder);
+    // A fresh store of the folder, as at the program's start.
+    const auto fresh = [&game] { game.HighScores = HighScoreStore(game.HighScores.folder()); };
     qsizetype lines = 0;
     const double readTime = bestOf(Runs, [&] { lines = readFloor(HighScoreFileName); });
     const double writeTime = bestOf(Runs, [&] { writeFile(QStringLiteral("floor.dat"), inOrder); });
     // Every save takes the lock, and QLockFile syncs the lock file to disk as it takes it.
     const double lockTime = bestOf(Runs, [] { QLockFile(HighScoreLockFileName).tryLock(0); });
     // Loading reads the file when the table is first used: the list sorts it as it opens.
-    const auto load = [] {
-        LoadHighScores();
-        SortHighScores();
+    const auto load = [&game] {
+        game.HighScores.LoadHighScores();
+        game.HighScores.SortHighScores();
     };
-    const double loadInOrder = bestOf(Runs, load, [] { resetGame(); });
-    const bool loadedAll = game().HighScores.count() == entries;
+    const double loadInOrder = bestOf(Runs, load, fresh);
+    const bool loadedAll = game.HighScores.table().count() == entries;
     NoPrompts prompts;
-    game().PlayerCount = 1;
-    game().Players[1] = PlayerRecord { QStringLiteral("Ann"), {}, {}, {}, {}, 187 };
+    game.PlayerCount = 1;
+    game.Players[1] = PlayerRecord { QStringLiteral("Ann"), {}, {}, {}, {}, 187 };
     // Game after game: each starts by loading the table, unchanged since the last was recorded.
     const double record = bestOf(
-        Runs, [&] { RecordGameHighScore(prompts); }, [] { LoadHighScores(); });
+        Runs, [&] { game.HighScores.RecordGameHighScore(game, prompts); }, [&] { game.HighScores.LoadHighScores(); });
 
     QDir::setCurrent(randomFolder);
-    const double loadRandom = bestOf(Runs, load, [] { resetGame(); });
-    const bool loadedRandom = game().HighScores.count() == entries;
-    resetGame();
+    game.HighScores.setFolder(randomFolder);
+    const double loadRandom = bestOf(Runs, load, fresh);
+    const bool loadedRandom = game.HighScores.table().count() == entries;
 
     const qint64 emptyMemory = peakMemory(emptyFolder);
     const qint64 inOrderMemory = peakMemory(inOrderFolder);

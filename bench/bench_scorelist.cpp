@@ -71,9 +71,9 @@ bool writeFile(int entries)
 
 // Opens the list and waits for its first paint. The window is closed and discarded by
 // the next preparation, outside the time taken.
-std::unique_ptr<ScoreListWindow> openList()
+std::unique_ptr<ScoreListWindow> openList(HighScoreStore &highScores)
 {
-    auto list = std::make_unique<ScoreListWindow>();
+    auto list = std::make_unique<ScoreListWindow>(highScores);
     auto *view = list->findChild<QAbstractItemView *>();
     PaintWatch watch;
     view->viewport()->installEventFilter(&watch);
@@ -91,42 +91,43 @@ int lineCount(const ScoreListWindow &list)
 
 bool measure(int entries)
 {
+    GameState game;
     if (!writeFile(entries)) {
         std::fprintf(stderr, "cannot write the high score file\n");
         return false;
     }
     const double load = bestOf(
         Runs,
-        [] {
-            LoadHighScores();
-            SortHighScores();
+        [&game] {
+            game.HighScores.LoadHighScores();
+            game.HighScores.SortHighScores();
         },
-        [] { resetGame(); });
+        [&game] { game.HighScores = HighScoreStore(); });
 
     NoPrompts prompts;
-    game().PlayerCount = 1;
-    game().Players[1] = PlayerRecord { QStringLiteral("Ann"), {}, {}, {}, {}, 375 };
+    game.PlayerCount = 1;
+    game.Players[1] = PlayerRecord { QStringLiteral("Ann"), {}, {}, {}, {}, 375 };
     std::unique_ptr<ScoreListWindow> list;
     // From the summary: the game just recorded stands last until the list sorts it in.
     const double open = bestOf(
-        Runs, [&] { list = openList(); },
+        Runs, [&] { list = openList(game.HighScores); },
         [&] {
             list.reset();
-            LoadHighScores();
-            RecordGameHighScore(prompts);
+            game.HighScores.LoadHighScores();
+            game.HighScores.RecordGameHighScore(game, prompts);
         });
     const int lines = lineCount(*list);
     list.reset();
-    if (lines != game().HighScores.count() || lines < entries) {
+    if (lines != game.HighScores.table().count() || lines < entries) {
         std::fprintf(stderr, "the list shows %d lines\n", lines);
         return false;
     }
     // The table's part of opening: sorting the new entry in.
     const double sort = bestOf(
-        Runs, [] { SortHighScores(); },
+        Runs, [&game] { game.HighScores.SortHighScores(); },
         [&] {
-            LoadHighScores();
-            RecordGameHighScore(prompts);
+            game.HighScores.LoadHighScores();
+            game.HighScores.RecordGameHighScore(game, prompts);
         });
 
     const double ratio = open / load;
@@ -166,9 +167,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot work in a temporary folder\n");
             return 2;
         }
-        resetGame();
         met = measure(entries) && met;
-        resetGame();
     }
     return met ? 0 : 1;
 }

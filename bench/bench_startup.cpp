@@ -84,7 +84,8 @@ void bareFrame()
 
 void startUp()
 {
-    resetGame();
+    // Each start is a new main window with a game of its own, its high scores in the current
+    // folder.
     MainWindow window;
     PaintWatch watch(&window);
     window.start();

@@ -25,17 +25,17 @@ constexpr int Runs = 7;
 constexpr double Goal = 1.1;
 
 // The best time of a roll ("Roll" pressed) in a shown roll window at the pace.
-double rollTime(const GamePace &pace)
+double rollTime(GameState &game, const GamePace &pace)
 {
     TimeOfDayDice dice;
-    RollWindow roll(dice, pace);
+    RollWindow roll(game, dice, pace);
     roll.show();
     // Only an exposed window draws its frames.
     while (!roll.windowHandle()->isExposed())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     // Every run is the second roll of the turn, so "Roll" rolls again rather than ending it.
     return bestOf(
-        Runs, [&roll] { roll.roll(); }, [] { game().RollNumber = 1; });
+        Runs, [&roll] { roll.roll(); }, [&game] { game.RollNumber = 1; });
 }
 
 } // namespace
@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     applyAppearance();
-    GameState &state = game();
+    GameState state;
     state.PlayerCount = 1;
     state.CurrentPlayer = 1;
     state.RoundNumber = 1;
@@ -54,8 +54,8 @@ int main(int argc, char *argv[])
     const GamePace pace;
     const double interval = double(pace.frameInterval.count());
     const double planned = (FramesPerRoll - 1) * interval;
-    const double unpaced = rollTime(GamePace::instant());
-    const double paced = rollTime(pace);
+    const double unpaced = rollTime(state, GamePace::instant());
+    const double paced = rollTime(state, pace);
 
     const double ratio = paced / planned;
     std::printf("best of %d rolls, %d frames each, %.0f ms apart at the game's pace\n", Runs, FramesPerRoll, interval);

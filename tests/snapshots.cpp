@@ -70,10 +70,11 @@ int main(int argc, char *argv[])
     }
 
     bool ok = true;
-    fillSampleGame();
+    GameState game;
+    fillSampleGame(game);
     ScriptedDice dice({ { 2, 5, 5, 3, 5 } });
 
-    MainWindow main(&dice, PlayOptions(), GamePace::instant());
+    MainWindow main(&dice, PlayOptions(), GamePace::instant(), &game);
     main.setGeometry(main.screen()->availableGeometry());
     main.show();
 
@@ -85,14 +86,14 @@ int main(int argc, char *argv[])
     std::array<QPixmap, 5> pictures;
     std::array<QString, 5> names;
     {
-        RollWindow roll(dice, main.pace(), &main, main.mdiArea());
+        RollWindow roll(game, dice, GamePace::instant(), &main, main.mdiArea());
         // Hold the three fives, so the held faces show too.
         for (int i : { 1, 2, 4 }) {
             if (auto *die = roll.findChild<QWidget *>(QStringLiteral("die%1").arg(i)))
                 QMetaObject::invokeMethod(die, "clicked");
         }
         ok &= save(roll, folder, QStringLiteral("roll"));
-        roll.AnalyzeRoll();
+        roll.scoreNow();
         pictures = roll.diePictures();
         names = roll.dieNames();
     }
@@ -101,23 +102,20 @@ int main(int argc, char *argv[])
     ok &= save(frameOf(*current), folder, QStringLiteral("Croll"));
 
     {
-        game().ViewOnly = 0;
-        ScoreCard card(&main, main.mdiArea());
+        ScoreCard card(game, ScoreCard::Mode::Scoring, &main, main.mdiArea());
         ok &= save(card, folder, QStringLiteral("ScoreCard-scoring"));
     }
     {
-        game().ViewOnly = 1;
-        ScoreCard card(&main, main.mdiArea());
+        ScoreCard card(game, ScoreCard::Mode::Viewing, &main, main.mdiArea());
         ok &= save(card, folder, QStringLiteral("ScoreCard-viewing"));
-        game().ViewOnly = 0;
     }
 
     {
-        SummaryWindow summary(&main);
+        SummaryWindow summary(game, &main);
         ok &= save(summary, folder, QStringLiteral("summary"));
     }
     {
-        ScoreListWindow list(&main);
+        ScoreListWindow list(game.HighScores, &main);
         ok &= save(list, folder, QStringLiteral("scorelist"));
     }
     {

@@ -77,8 +77,8 @@ private:
 void TestAccessibility::init()
 {
     m_game.emplace();
-    m_main = showTestMainWindow(m_game->dice());
-    fillSampleGame();
+    m_main = showTestMainWindow(*m_game);
+    fillSampleGame(m_game->state());
 }
 
 void TestAccessibility::cleanup()
@@ -98,7 +98,7 @@ void TestAccessibility::everyControlHasAName_data()
 void TestAccessibility::everyControlHasAName()
 {
     QFETCH(QString, window);
-    const std::unique_ptr<QWidget> opened = openWindow(window, *m_main, m_game->script({ { 2, 5, 5, 3, 5 } }));
+    const std::unique_ptr<QWidget> opened = openWindow(window, *m_main, m_game->state(), m_game->script({ { 2, 5, 5, 3, 5 } }));
     QVERIFY(opened);
 
     QStringList unnamed;
@@ -122,7 +122,7 @@ void TestAccessibility::noObjectNames_data()
 void TestAccessibility::noObjectNames()
 {
     QFETCH(QString, window);
-    const std::unique_ptr<QWidget> opened = openWindow(window, *m_main, m_game->script({ { 2, 5, 5, 3, 5 } }));
+    const std::unique_ptr<QWidget> opened = openWindow(window, *m_main, m_game->state(), m_game->script({ { 2, 5, 5, 3, 5 } }));
     QVERIFY(opened);
     QVERIFY(!spoken(opened.get()).isEmpty());
 
@@ -140,10 +140,10 @@ void TestAccessibility::noObjectNames()
 // The windows whose design leaves them unnamed or named by an object name.
 void TestAccessibility::informationAndCurrentRollWindows()
 {
-    const std::unique_ptr<QWidget> intro = openWindow(QStringLiteral("intro"), *m_main, m_game->dice());
+    const std::unique_ptr<QWidget> intro = openWindow(QStringLiteral("intro"), *m_main, m_game->state(), m_game->dice());
     QCOMPARE(spoken(intro.get()), QStringLiteral("About Kobrisk"));
 
-    const std::unique_ptr<QWidget> current = openWindow(QStringLiteral("Croll"), *m_main, m_game->dice());
+    const std::unique_ptr<QWidget> current = openWindow(QStringLiteral("Croll"), *m_main, m_game->state(), m_game->dice());
     QCOMPARE(spoken(current.get()), QStringLiteral("Current Roll"));
     QCOMPARE(spokenName(current.get(), QStringLiteral("SSPanel1")), QStringLiteral("Dice of this turn"));
 }
@@ -153,7 +153,7 @@ void TestAccessibility::informationAndCurrentRollWindows()
 void TestAccessibility::dice()
 {
     ScriptedDice &dice = m_game->script({ { 6, 2, 6, 4, 1 }, { 3, 3, 3, 3, 3 } });
-    RollWindow roll(dice, GamePace::instant(), m_main.get());
+    RollWindow roll(m_game->state(), dice, GamePace::instant(), m_main.get());
     roll.show();
     QCOMPARE(spokenName(&roll, "RollProgress"), QStringLiteral("Roll 1 of 3"));
     QCOMPARE(spoken(die(&roll, 0)), QStringLiteral("Die 1: 6"));
@@ -191,9 +191,10 @@ void TestAccessibility::scoreCard_data()
 void TestAccessibility::scoreCard()
 {
     QFETCH(int, viewOnly);
-    game().ViewOnly = viewOnly;
-    game().Potential.UpperValue[3] = 12;
-    ScoreCard card(m_main.get(), m_main->mdiArea());
+
+    m_game->state().Potential.UpperValue[3] = 12;
+    ScoreCard card(m_game->state(), viewOnly ? ScoreCard::Mode::Viewing : ScoreCard::Mode::Scoring, m_main.get(),
+        m_main->mdiArea());
 
     const auto says = [&card](const char *box, const QString &name, const QString &description = QString()) {
         return spokenName(&card, QLatin1String(box)) == name

@@ -66,7 +66,7 @@ private:
 void TestAppearance::init()
 {
     m_game.emplace();
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(*m_game);
 }
 
 void TestAppearance::cleanup()
@@ -79,16 +79,16 @@ void TestAppearance::cleanup()
 // The window by name, over a sample game, shown and painted.
 std::unique_ptr<QWidget> TestAppearance::open(const QString &name, int viewOnly)
 {
-    fillSampleGame();
-    game().ViewOnly = viewOnly;
+    fillSampleGame(m_game->state());
+    m_game->state().ViewOnly = viewOnly;
     std::unique_ptr<QWidget> window;
     if (name == u"MDIForm1") {
         // A main window of its own, made on the desktop as it stands now.
-        window = std::make_unique<MainWindow>(&m_game->dice(), PlayOptions(), GamePace::instant());
+        window = std::make_unique<MainWindow>(&m_game->dice(), PlayOptions(), GamePace::instant(), &m_game->state());
         window->resize(1000, 700);
         window->show();
     } else {
-        window = openWindow(name, *m_main, m_game->script({ { 2, 5, 5, 3, 5 } }));
+        window = openWindow(name, *m_main, m_game->state(), m_game->script({ { 2, 5, 5, 3, 5 } }));
     }
     if (window && !QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
@@ -191,9 +191,9 @@ void TestAppearance::minimizedRollWindowComesBack_data()
 void TestAppearance::minimizedRollWindowComesBack()
 {
     QFETCH(bool, mainMinimizedToo);
-    game().PlayerCount = 1;
-    game().CurrentPlayer = 1;
-    RollWindow roll(m_game->script({ { 1, 2, 3, 4, 5 } }), GamePace::instant(), m_main.get());
+    m_game->state().PlayerCount = 1;
+    m_game->state().CurrentPlayer = 1;
+    RollWindow roll(m_game->state(), m_game->script({ { 1, 2, 3, 4, 5 } }), GamePace::instant(), m_main.get());
     roll.show();
     QVERIFY(QTest::qWaitForWindowExposed(&roll));
 

@@ -107,12 +107,12 @@ private:
 void TestCoach::init()
 {
     m_game.emplace();
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(*m_game);
     m_main->setBestPlay(quickBestPlay(m_game->folder()));
 
     // Ann's card: every category used but Sixes, Three of a Kind, Chance and Large
     // Straight; Ones to Fives add up to 45, so the bonus needs three sixes.
-    GameState &state = game();
+    GameState &state = m_game->state();
     state.PlayerCount = 1;
     state.CurrentPlayer = 1;
     state.RoundNumber = 10;
@@ -278,14 +278,14 @@ void TestCoach::followsATurn()
             }
         },
         PilotTimeoutMs);
-    game().RollNumber = 1;
+    m_game->state().RollNumber = 1;
     QVERIFY(playTurn(m_main->gameTable()));
     QVERIFY(!pilot.timedOut());
     QCOMPARE(pilot.seen(), QStringList({ "roll", "ScoreCard" }));
 
     // Three sixes toward the bonus; the made straight is scored in Large Straight.
     QCOMPARE(seenAdvice, QStringList({ "Best: Hold 6 6 6", "Best: Large Straight (40)", "Best: Large Straight (40)" }));
-    QCOMPARE(game().Players[1].Total, 160);
+    QCOMPARE(m_game->state().Players[1].Total, 160);
     QCOMPARE(label("expectedTotal")->text(),
         QStringLiteral("Expected final total: ")
             + totalText(m_main->bestPlay().table()->expectedFinalTotal(
@@ -326,8 +326,8 @@ void TestCoach::bestHold()
     QVERIFY(m_main->bestPlay().waitForTable());
     // The roll window rolls as it is made; the coach hears of it as the driver reports it.
     m_game->script({ dice });
-    RollWindow roll(m_main->dice(), GamePace::instant(), m_main.get());
-    game().RollNumber = rollNumber;
+    RollWindow roll(m_game->state(), m_game->dice(), GamePace::instant(), m_main.get());
+    m_game->state().RollNumber = rollNumber;
     emit m_main->events().rolling(&roll);
 
     QCOMPARE(label("advice")->text(), advice);
@@ -364,7 +364,7 @@ void TestCoach::gameGoesOnWhileSolving()
             triggerAction(window, "NewGame");
         },
         PilotTimeoutMs);
-    game().RollNumber = 1;
+    m_game->state().RollNumber = 1;
     QVERIFY(!playTurn(m_main->gameTable()));
     QVERIFY(!pilot.timedOut());
     QVERIFY(playedWhileSolving);
@@ -384,7 +384,7 @@ void TestCoach::opensOnlyWhenAsked()
     QFETCH(bool, coach);
     PlayOptions options;
     options.coach = coach;
-    MainWindow window(&m_game->dice(), options);
+    MainWindow window(&m_game->dice(), options, GamePace(), &m_game->state());
     window.setBestPlay(quickBestPlay(m_game->folder()));
     ModalPilot pilot(
         [&](QWidget *shown) {

@@ -59,7 +59,7 @@ Held heldNow()
 {
     Held held {};
     for (int i = 0; i < DiceCount; ++i)
-        held[i] = game().Held[i] != 0;
+        held[i] = m_game->state().Held[i] != 0;
     return held;
 }
 
@@ -81,7 +81,7 @@ bool stillOpen(QWidget *window)
 
 bool currentIsComputer()
 {
-    return game().Players[game().CurrentPlayer].Computer;
+    return m_game->state().Players[m_game->state().CurrentPlayer].Computer;
 }
 
 // The used categories of a card, by category number.
@@ -112,19 +112,19 @@ public:
         connect(&events, &GameEvents::rolling, this, [this](RollWindow *window) {
             if (!currentIsComputer())
                 return;
-            m_turns.append({ game().Players[game().CurrentPlayer], {}, {}, 0, -1, 0 });
+            m_turns.append({ m_game->state().Players[m_game->state().CurrentPlayer], {}, {}, 0, -1, 0 });
             seeRoll(window);
             connect(window, &RollWindow::rolled, this, [this, window] { seeRoll(window); });
         });
         connect(&events, &GameEvents::scoring, this, [this] {
             if (currentIsComputer())
-                m_turns.last().lastRollNumber = game().RollNumber;
+                m_turns.last().lastRollNumber = m_game->state().RollNumber;
         });
         connect(&events, &GameEvents::turnEnded, this, [this] {
             if (!currentIsComputer() || m_turns.isEmpty())
                 return;
             ComputerTurnSeen &turn = m_turns.last();
-            const PlayerRecord &after = game().Players[game().CurrentPlayer];
+            const PlayerRecord &after = m_game->state().Players[m_game->state().CurrentPlayer];
             const CategorySet scored = usedCategories(after) & ~usedCategories(turn.card);
             for (int category = 0; category < CategoryCount; ++category) {
                 if (scored == categoryBit(category)) {
@@ -257,12 +257,12 @@ void TestComputerPlayer::cleanup()
 
 void TestComputerPlayer::openGame(const PlayOptions &options, const ComputerPace &pace)
 {
-    m_main = showTestMainWindow(m_game->dice(), options);
+    m_main = showTestMainWindow(*m_game, options);
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
     QVERIFY(m_main->computerPlayer());
     m_main->computerPlayer()->setPace(pace);
-    LoadHighScores();
+    m_game->state().HighScores.LoadHighScores();
     openPlayerLog(*m_main);
 }
 
@@ -303,7 +303,7 @@ void TestComputerPlayer::personAgainstTwoComputers()
     QTRY_VERIFY_WITH_TIMEOUT(end.answered || pilot.timedOut(), 120000);
     QVERIFY(!pilot.timedOut());
 
-    const GameState &state = game();
+    const GameState &state = m_game->state();
     QCOMPARE(state.PlayerCount, 3);
     const QStringList names { "Ann", "Computer 1", "Computer 2" };
     for (int p = 1; p <= 3; ++p) {
@@ -407,7 +407,7 @@ void TestComputerPlayer::rollWindowTakesOnlyTheFileMenu()
             tryToPlay(window, { QStringLiteral("Command1"), QStringLiteral("V") });
             optionsStayedShut = !QApplication::activePopupWidget();
             unchanged
-                = stillOpen(window) && shownDice(window) == dice && heldNow() == Held {} && game().RollNumber == 1;
+                = stillOpen(window) && shownDice(window) == dice && heldNow() == Held {} && m_game->state().RollNumber == 1;
 
             auto *fileMenu = window->findChild<QMenu *>(QStringLiteral("Filemenu"));
             auto *action = window->findChild<QAction *>(command);
@@ -439,10 +439,10 @@ void TestComputerPlayer::rollWindowTakesOnlyTheFileMenu()
 
     if (command == QLatin1String("NewGame")) {
         // The game ends as it does in a person's turn: the summary, the best so far recorded.
-        QCOMPARE(game().AbandonGame, 0);
+        QCOMPARE(m_game->state().AbandonGame, 0);
         QCOMPARE(end.summary.size(), 2);
         QVERIFY(end.summary[1].startsWith(QLatin1String("Computer 1")));
-        QCOMPARE(usedCategories(game().Players[2]), CategorySet(0));
+        QCOMPARE(usedCategories(m_game->state().Players[2]), CategorySet(0));
         QCOMPARE(fileContent(), QByteArray(" 1\r\n 3\r\nAnn\r\n"));
     } else {
         QVERIFY(!end.answered);
@@ -477,9 +477,9 @@ void TestComputerPlayer::scoreCardIgnoresInput()
             playHastily(window);
         } else if (window->objectName() == QLatin1String("ScoreCard") && !tried) {
             tried = true;
-            const CategorySet before = usedCategories(game().Players[2]);
+            const CategorySet before = usedCategories(m_game->state().Players[2]);
             tryToPlay(window, categoryButtons() << QStringLiteral("Command1"));
-            unchanged = stillOpen(window) && usedCategories(game().Players[2]) == before;
+            unchanged = stillOpen(window) && usedCategories(m_game->state().Players[2]) == before;
             EndProgram();
         }
     });
@@ -489,7 +489,7 @@ void TestComputerPlayer::scoreCardIgnoresInput()
     QVERIFY(tried);
     QVERIFY(unchanged);
     // Five fives: PENDARO's 50 is worth far more than anything else, at every level.
-    QCOMPARE(usedCategories(game().Players[2]), chosen ? categoryBit(lowerCategory(Pendaro)) : CategorySet(0));
+    QCOMPARE(usedCategories(m_game->state().Players[2]), chosen ? categoryBit(lowerCategory(Pendaro)) : CategorySet(0));
 }
 
 QTEST_MAIN(TestComputerPlayer)

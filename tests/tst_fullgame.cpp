@@ -217,7 +217,7 @@ void endGame(QWidget *window, GameEnd &end, QMessageBox::StandardButton answer)
         clickButton(window, QStringLiteral("Command1"));
     } else if (auto *box = qobject_cast<QMessageBox *>(window)) {
         end.answered = true;
-        end.players = game().Players;
+        end.players = m_game->state().Players;
         box->button(answer)->click();
     }
 }
@@ -249,9 +249,9 @@ private:
 void TestFullGame::init()
 {
     m_game.emplace();
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(*m_game);
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    LoadHighScores();
+    m_game->state().HighScores.LoadHighScores();
     openPlayerLog(*m_main);
 }
 
@@ -364,8 +364,8 @@ void TestFullGame::wholeGame()
         QVERIFY(window);
         QCOMPARE(window->findChild<QGroupBox *>(QStringLiteral("Frame1"))->title(),
             QStringLiteral("Enter Name of Player # 1"));
-        QCOMPARE(game().PlayerCount, 1);
-        for (const PlayerRecord &record : game().Players) {
+        QCOMPARE(m_game->state().PlayerCount, 1);
+        for (const PlayerRecord &record : m_game->state().Players) {
             QVERIFY(record.Name.isEmpty());
             QCOMPARE(record.UpperUsed, (std::array<int, 7> {}));
             QCOMPARE(record.LowerUsed, (std::array<int, 7> {}));
@@ -423,7 +423,7 @@ void TestFullGame::wholeGameFromTheKeyboard()
     QCOMPARE(turn + 1, 13);
     QCOMPARE(dice.rollsStarted(), script.size());
     QCOMPARE(lastCard, plan.totals);
-    QCOMPARE(game().HighScores.name(0), QStringLiteral("Ann"));
+    QCOMPARE(m_game->state().HighScores.name(0), QStringLiteral("Ann"));
     QCOMPARE(fileContent(), QByteArray(" 1\r\n 313\r\nAnn\r\n"));
 }
 
@@ -435,7 +435,7 @@ void TestFullGame::newGameEndsTheGame()
     ModalPilot pilot([&](QWidget *window) {
         const QString name = window->objectName();
         if (name == QLatin1String("roll")) {
-            if (game().CurrentPlayer == 1)
+            if (m_game->state().CurrentPlayer == 1)
                 triggerAction(window, QStringLiteral("Scoreit"));
             else
                 triggerAction(window, QStringLiteral("NewGame"));
@@ -452,7 +452,7 @@ void TestFullGame::newGameEndsTheGame()
     QVERIFY(!pilot.timedOut());
     QCOMPARE(
         pilot.seen(), QStringList({ "roll", "ScoreCard", "roll", "summary", "scorelist", "summary", "playAgain" }));
-    QCOMPARE(game().AbandonGame, 0);
+    QCOMPARE(m_game->state().AbandonGame, 0);
     QCOMPARE(end.players[2].UpperUsed, (std::array<int, 7> {}));
     QCOMPARE(end.summary, QStringList({ "Ann     3", "Bob     0" }));
     QCOMPARE(fileContent(), QByteArray(" 1\r\n 3\r\nAnn\r\n"));
@@ -463,7 +463,7 @@ void TestFullGame::seesEntriesRecordedMeanwhile()
 {
     // The table was read at start-up, when there was no file; then another copy of the
     // program finished a game.
-    QCOMPARE(game().HighScores.count(), 0);
+    QCOMPARE(m_game->state().HighScores.count(), 0);
     {
         QFile file(HighScoreFileName);
         QVERIFY(file.open(QIODevice::WriteOnly));

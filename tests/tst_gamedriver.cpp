@@ -22,13 +22,13 @@ namespace {
 
 QString turnText(const QString &window)
 {
-    const GameState &state = game();
+    const GameState &state = m_game->state();
     return QStringLiteral("%1 %2 %3").arg(window).arg(state.RoundNumber).arg(state.CurrentPlayer);
 }
 
 bool potentialIsFresh()
 {
-    const PotentialScores &potential = game().Potential;
+    const PotentialScores &potential = m_game->state().Potential;
     return potential.UpperValue == std::array<int, 7> {} && potential.LowerValue == std::array<int, 7> {};
 }
 
@@ -52,18 +52,18 @@ public:
         const QString name = window->objectName();
         if (name == QLatin1String("roll")) {
             windows.append(turnText(name));
-            freshTurns = freshTurns && game().RollNumber == 1 && potentialIsFresh();
+            freshTurns = freshTurns && m_game->state().RollNumber == 1 && potentialIsFresh();
             // The next turn must start from nothing whatever this one left.
-            game().Potential.UpperValue.fill(6);
-            game().Potential.LowerValue.fill(50);
+            m_game->state().Potential.UpperValue.fill(6);
+            m_game->state().Potential.LowerValue.fill(50);
             if (windows.size() == abandonAtTurn * 2 - 1)
-                game().AbandonGame = 1;
+                m_game->state().AbandonGame = 1;
             qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
         } else if (name == QLatin1String("ScoreCard")) {
             windows.append(turnText(name));
             qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
         } else if (name == QLatin1String("summary")) {
-            windows.append(name + (game().AbandonGame ? " abandoning" : ""));
+            windows.append(name + (m_game->state().AbandonGame ? " abandoning" : ""));
             clickButton(window, QStringLiteral("Command1"));
         } else if (auto *box = qobject_cast<QMessageBox *>(window)) {
             windows.append(box->windowTitle() + ": " + box->text());
@@ -114,7 +114,7 @@ void TestGameDriver::initTestCase()
 void TestGameDriver::init()
 {
     m_game.emplace();
-    m_main = std::make_unique<MainWindow>(&m_game->dice());
+    m_main = std::make_unique<MainWindow>(&m_game->dice(), PlayOptions(), GamePace(), &m_game->state());
     m_main->show();
 }
 
@@ -136,8 +136,8 @@ void TestGameDriver::turnsInRoundsAndRegistrationOrder()
 {
     QFETCH(int, players);
 
-    game().PlayerCount = players;
-    game().RoundNumber = 7;
+    m_game->state().PlayerCount = players;
+    m_game->state().RoundNumber = 7;
     ProgramEndRecorder end;
     GamePlayer player;
     ModalPilot pilot(std::ref(player));
@@ -157,7 +157,7 @@ void TestGameDriver::turnsInRoundsAndRegistrationOrder()
 
 void TestGameDriver::abandonedGameGoesToItsEnd()
 {
-    game().PlayerCount = 3;
+    m_game->state().PlayerCount = 3;
     ProgramEndRecorder end;
     GamePlayer player;
     player.abandonAtTurn = 5; // round 2, player 2
@@ -167,7 +167,7 @@ void TestGameDriver::abandonedGameGoesToItsEnd()
 
     QCOMPARE(player.windows.mid(6),
         QStringList({ "roll 2 1", "ScoreCard 2 1", "roll 2 2", "summary", "Game Over: Play Another Game?" }));
-    QCOMPARE(game().AbandonGame, 0);
+    QCOMPARE(m_game->state().AbandonGame, 0);
 }
 
 void TestGameDriver::playAnotherGame_data()
@@ -189,9 +189,9 @@ void TestGameDriver::playAnotherGame()
     QFETCH(int, answerKey);
     QFETCH(bool, tryEscapeAndClose);
 
-    game().PlayerCount = 2;
-    game().Players[1].Name = QStringLiteral("Ann");
-    game().Players[2].UpperUsed[0] = 1;
+    m_game->state().PlayerCount = 2;
+    m_game->state().Players[1].Name = QStringLiteral("Ann");
+    m_game->state().Players[2].UpperUsed[0] = 1;
     ProgramEndRecorder end;
     GamePlayer player;
     player.answer = yes ? QMessageBox::Yes : QMessageBox::No;
@@ -210,9 +210,9 @@ void TestGameDriver::playAnotherGame()
         QCOMPARE(children[0]->objectName(), QStringLiteral("PlayerLog"));
         QCOMPARE(children[0]->findChild<QGroupBox *>(QStringLiteral("Frame1"))->title(),
             QStringLiteral("Enter Name of Player # 1"));
-        QCOMPARE(game().PlayerCount, 1);
-        QVERIFY(game().Players[1].Name.isEmpty());
-        QCOMPARE(game().Players[2].UpperUsed[0], 0);
+        QCOMPARE(m_game->state().PlayerCount, 1);
+        QVERIFY(m_game->state().Players[1].Name.isEmpty());
+        QCOMPARE(m_game->state().Players[2].UpperUsed[0], 0);
     } else {
         QCOMPARE(end.calls(), 1);
         QVERIFY(children.isEmpty());
@@ -221,7 +221,7 @@ void TestGameDriver::playAnotherGame()
 
 void TestGameDriver::endingTheProgramStopsTheGame()
 {
-    game().PlayerCount = 2;
+    m_game->state().PlayerCount = 2;
     ProgramEndRecorder end;
     QStringList windows;
     ModalPilot pilot([&](QWidget *window) {

@@ -70,7 +70,7 @@ std::array<bool, DiceCount> heldNow()
 {
     std::array<bool, DiceCount> held {};
     for (int i = 0; i < DiceCount; ++i)
-        held[i] = game().Held[i] != 0;
+        held[i] = m_game->state().Held[i] != 0;
     return held;
 }
 
@@ -162,7 +162,7 @@ void TestGameReviewWindow::cleanup()
 // every other round and takes the first open category.
 void TestGameReviewWindow::playPerson(QWidget *window, bool newGame)
 {
-    GameState &state = game();
+    GameState &state = m_game->state();
     if (window->objectName() == QLatin1String("roll")) {
         if (newGame) {
             triggerAction(window, QStringLiteral("NewGame"));
@@ -230,7 +230,7 @@ void TestGameReviewWindow::wholeGame()
         script.append({ face(engine), face(engine), face(engine), face(engine), face(engine) });
     m_game->script(script);
 
-    m_main = showTestMainWindow(m_game->dice(), { coach, 1, { ComputerLevel(level) } });
+    m_main = showTestMainWindow(*m_game, { coach, 1, { ComputerLevel(level) } });
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
     m_main->computerPlayer()->setPace(ComputerPace::none());
@@ -240,7 +240,7 @@ void TestGameReviewWindow::wholeGame()
         m_main->openCoach();
         QVERIFY(m_main->bestPlay().waitForTable());
     }
-    LoadHighScores();
+    m_game->state().HighScores.LoadHighScores();
     openPlayerLog(*m_main);
 
     ProgramEndRecorder programEnd;
@@ -303,8 +303,8 @@ void TestGameReviewWindow::wholeGame()
             } else {
                 // Nothing of the review shows before the game's end.
                 QVERIFY(!openReview());
-                if (!game().Players[game().CurrentPlayer].Computer) {
-                    playPerson(window, game().RoundNumber == newGameIn);
+                if (!m_game->state().Players[m_game->state().CurrentPlayer].Computer) {
+                    playPerson(window, m_game->state().RoundNumber == newGameIn);
                 } else if (coach && name == QLatin1String("roll") && !m_seen.turns(1).empty()) {
                     // The coach says what the person's turn just played cost.
                     const TurnReview last = reviewTurn(*m_main->bestPlay().table(), m_seen.turns(1).back());
@@ -347,7 +347,7 @@ void TestGameReviewWindow::wholeGame()
     // its best loses nothing before its last turns, which it may play to win against the
     // person.
     const std::shared_ptr<const StrategyTable> table = m_main->bestPlay().table();
-    const GameReview seen = reviewGame(*table, m_seen, game());
+    const GameReview seen = reviewGame(*table, m_seen, m_game->state());
     QVERIFY(seen.players[0].turns.size() > 0);
     QVERIFY2(reviewText.contains(playerLineText(seen.players[0]) + u'\n'), qPrintable(reviewText));
     if (ComputerLevel(level) == ComputerLevel::Best) {
@@ -434,7 +434,7 @@ void TestGameReviewWindow::namesShownAsTyped()
 // choices costly.
 void TestGameReviewWindow::coachHasRoomForTheLastTurn()
 {
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(*m_game);
     m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
     m_main->openCoach();
     QLabel *line = subWindow(*m_main, QStringLiteral("Coach"))->findChild<QLabel *>(QStringLiteral("lastTurn"));
@@ -460,17 +460,17 @@ void TestGameReviewWindow::coachHasRoomForTheLastTurn()
 // same, says so, and shows the game once the table is there.
 void TestGameReviewWindow::reviewWaitsForTheTable()
 {
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(*m_game);
     QTemporaryDir emptyCache;
     m_main->setBestPlay(std::make_unique<BestPlay>(
         std::make_unique<StrategyStore>(emptyCache.path(), smallSolver(0, std::chrono::milliseconds(300)))));
     m_main->openCoach();
-    GameState &state = game();
+    GameState &state = m_game->state();
     state.PlayerCount = 1;
     state.Players[1].Name = QStringLiteral("Ann");
     QVERIFY(!m_main->bestPlay().table());
 
-    SummaryWindow summary(m_main.get());
+    SummaryWindow summary(m_game->state(), m_main.get());
     emit m_main->events().summaryOpening(&summary);
     summary.show();
     QTRY_VERIFY(openReview());

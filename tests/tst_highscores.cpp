@@ -48,9 +48,16 @@ QByteArray fileBytes(const QString &fileName)
     return file.readAll();
 }
 
-void setPlayers(const QStringList &names, const QList<int> &totals)
+// The store of the test's game, in the folder the test works in now: the tests move between
+// folders as players of different folders would.
+HighScoreStore &storeHere(GameState &game)
 {
-    GameState &state = game();
+    game.HighScores.setFolder(QDir::currentPath());
+    return game.HighScores;
+}
+
+void setPlayers(GameState &state, const QStringList &names, const QList<int> &totals)
+{
     state.PlayerCount = int(names.size());
     for (int i = 0; i < names.size(); ++i) {
         state.Players[i + 1].Name = names[i];
@@ -122,10 +129,10 @@ private:
     QElapsedTimer m_waited;
 };
 
-bool record(Prompts &prompts, const QString &name, int total)
+bool record(GameState &game, Prompts &prompts, const QString &name, int total)
 {
-    setPlayers({ name }, { total });
-    return RecordGameHighScore(prompts);
+    setPlayers(game, { name }, { total });
+    return storeHere(game).RecordGameHighScore(game, prompts);
 }
 
 // Runs body in a child process and waits for it; the child's exit status is its result.
@@ -149,19 +156,19 @@ QByteArray asOrdinaryUser(const std::function<QByteArray()> &body)
 }
 
 // Records a game; what was said: whether it was saved, and the reasons given.
-QByteArray recordAndSay(const QString &name, int total)
+QByteArray recordAndSay(GameState &game, const QString &name, int total)
 {
     Prompts prompts;
-    const bool saved = record(prompts, name, total);
+    const bool saved = record(game, prompts, name, total);
     return QByteArray(saved ? "saved" : "not saved") + '|' + prompts.reasons().join(u'|').toUtf8();
 }
 
 // A child's account of recording one game: whether it was saved, and the reasons given.
-QByteArray recordAsOrdinaryUser()
+QByteArray recordAsOrdinaryUser(GameState &game)
 {
-    return asOrdinaryUser([] {
-        LoadHighScores();
-        return recordAndSay(QStringLiteral("Cy"), 187);
+    return asOrdinaryUser([&game] {
+        storeHere(game).LoadHighScores();
+        return recordAndSay(game, QStringLiteral("Cy"), 187);
     });
 }
 
@@ -192,10 +199,10 @@ QStringList stateFiles()
 }
 
 // What the table holds, as its file would.
-QByteArray tableBytes()
+QByteArray tableBytes(GameState &game)
 {
-    SortHighScores();
-    return game().HighScores.toFile();
+    storeHere(game).SortHighScores();
+    return game.HighScores.table().toFile();
 }
 
 void setAge(const QString &fileName, int ageMs)
@@ -258,6 +265,8 @@ private slots:
     void gameStartReadsNoUnchangedFile();
 
 private:
+    // The test's game; its high scores in the folder the test works in.
+    std::optional<GameState> m_game;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_state;
     QString m_previousFolder;
@@ -269,7 +278,7 @@ void TestHighScores::init()
     QVERIFY(m_dir->isValid());
     m_previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
-    resetGame();
+    m_game.emplace();
     QCOMPARE(chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
     // The player's state folder, the ordinary user's own when the tests run as root.
     m_state = std::make_unique<QTemporaryDir>();
@@ -360,10 +369,10 @@ void TestHighScores::recordGame()
         writeBytes(HighScoreFileName, before);
         QCOMPARE(chmod(QFile::encodeName(HighScoreFileName).constData(), 0640), 0);
     }
-    LoadHighScores();
-    setPlayers(names, totals);
+    storeHere(*m_game).LoadHighScores();
+    setPlayers(*m_game, names, totals);
     Prompts prompts;
-    QVERIFY(RecordGameHighScore(prompts));
+    QVERIFY(storeHere(*m_game).RecordGameHighScore(*m_game, prompts));
 
     QCOMPARE(fileBytes(HighScoreFileName), after);
     // The new file keeps the old one's permissions.
@@ -380,23 +389,23 @@ void TestHighScores::recordGame()
         QCOMPARE(fileBytes(HighScoreBackupFileName), kept);
     }
     // The table holds what was saved.
-    QCOMPARE(game().HighScores.toFile(), after);
+    QCOMPARE(m_game->HighScores.table().toFile(), after);
 }
 
 void TestHighScores::recordKeepsEntriesRecordedMeanwhile()
 {
     writeBytes(HighScoreFileName, " 1\r\n 100\r\nAnn\r\n");
-    LoadHighScores();
-    QCOMPARE(game().HighScores.count(), 1);
+    storeHere(*m_game).LoadHighScores();
+    QCOMPARE(m_game->HighScores.table().count(), 1);
     // Another copy of the program finishes a game in the same folder.
     writeBytes(HighScoreFileName, " 2\r\n 100\r\nAnn\r\n 300\r\nBob\r\n");
 
     Prompts prompts;
-    QVERIFY(record(prompts, QStringLiteral("Cy"), 200));
+    QVERIFY(record(*m_game, prompts, QStringLiteral("Cy"), 200));
 
     QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 3\r\n 300\r\nBob\r\n 100\r\nAnn\r\n 200\r\nCy\r\n"));
-    QCOMPARE(game().HighScores.count(), 3);
-    QCOMPARE(game().HighScores.name(0), QStringLiteral("Bob"));
+    QCOMPARE(m_game->HighScores.table().count(), 3);
+    QCOMPARE(m_game->HighScores.table().name(0), QStringLiteral("Bob"));
 }
 
 void TestHighScores::gameAfterGame()
@@ -407,30 +416,30 @@ void TestHighScores::gameAfterGame()
     const QList<std::pair<QString, int>> games { { "Cy", 175 }, { "Dee", 300 }, { "Eve", 100 } };
     Prompts prompts;
     for (const auto &[name, total] : games) {
-        LoadHighScores();
-        QVERIFY(record(prompts, name, total));
+        storeHere(*m_game).LoadHighScores();
+        QVERIFY(record(*m_game, prompts, name, total));
     }
     const QByteArray expected(" 5\r\n 300\r\nDee\r\n 250\r\nAnn\r\n 175\r\nCy\r\n 100\r\nBob\r\n 100\r\nEve\r\n");
     QCOMPARE(fileBytes(HighScoreFileName), expected);
-    QCOMPARE(game().HighScores.toFile(), expected);
+    QCOMPARE(m_game->HighScores.table().toFile(), expected);
     QCOMPARE(prompts.reasons(), QStringList {});
 }
 
 void TestHighScores::loadSeesTheFileAsItIsWhenUsed()
 {
     writeBytes(HighScoreFileName, " 1\r\n 100\r\nAnn\r\n");
-    LoadHighScores();
+    storeHere(*m_game).LoadHighScores();
     // Another copy records a game before the table is first looked at.
     writeBytes(HighScoreFileName, " 2\r\n 100\r\nAnn\r\n 300\r\nBob\r\n");
-    SortHighScores();
-    QCOMPARE(game().HighScores.count(), 2);
-    QCOMPARE(game().HighScores.name(0), QStringLiteral("Bob"));
+    storeHere(*m_game).SortHighScores();
+    QCOMPARE(m_game->HighScores.table().count(), 2);
+    QCOMPARE(m_game->HighScores.table().name(0), QStringLiteral("Bob"));
 
     // A changed file is read again at the next load, an unchanged one is not needed again.
     writeBytes(HighScoreFileName, " 1\r\n 50\r\nCy\r\n");
-    LoadHighScores();
-    QCOMPARE(game().HighScores.count(), 1);
-    QCOMPARE(game().HighScores.name(0), QStringLiteral("Cy"));
+    storeHere(*m_game).LoadHighScores();
+    QCOMPARE(m_game->HighScores.table().count(), 1);
+    QCOMPARE(m_game->HighScores.table().name(0), QStringLiteral("Cy"));
 }
 
 void TestHighScores::concurrentCopiesLoseNoEntry_data()
@@ -486,8 +495,8 @@ void TestHighScores::concurrentCopiesLoseNoEntry()
             Prompts prompts;
             bool saved = true;
             for (int g = 0; g < games; ++g) {
-                LoadHighScores();
-                saved = record(prompts, QStringLiteral("copy %1 game %2").arg(c).arg(g), 10 + g) && saved;
+                storeHere(*m_game).LoadHighScores();
+                saved = record(*m_game, prompts, QStringLiteral("copy %1 game %2").arg(c).arg(g), 10 + g) && saved;
             }
             _exit(saved && prompts.failures.isEmpty() ? 0 : 1);
         }
@@ -502,9 +511,9 @@ void TestHighScores::concurrentCopiesLoseNoEntry()
 
     for (const QString &folder : folders) {
         QVERIFY(QDir::setCurrent(folder));
-        resetGame();
-        LoadHighScores();
-        const HighScoreTable &table = game().HighScores;
+        m_game.emplace();
+        storeHere(*m_game).LoadHighScores();
+        const HighScoreTable &table = m_game->HighScores.table();
         QCOMPARE(table.count(), earlier + copies * games);
         QSet<QString> expected { "Earlier" };
         for (int c = 0; c < copies; ++c) {
@@ -530,10 +539,10 @@ void TestHighScores::inPlaceSaveStoppedAnywhere()
 
     // A whole save: what it writes (the kept copy, file 0, then the file itself, file 1)
     // and what the file holds after it.
-    const QByteArray sizes = asOrdinaryUser([] {
+    const QByteArray sizes = asOrdinaryUser([this] {
         FaultyDisk counting;
-        LoadHighScores();
-        const QByteArray said = recordAndSay(QStringLiteral("New"), 60);
+        storeHere(*m_game).LoadHighScores();
+        const QByteArray said = recordAndSay(*m_game, QStringLiteral("New"), 60);
         const QList<qint64> written = counting.written();
         return said + '|'
             + (written.size() == 2 ? QByteArray::number(written[0]) + ' ' + QByteArray::number(written[1]) : "?");
@@ -566,19 +575,19 @@ void TestHighScores::inPlaceSaveStoppedAnywhere()
         QCOMPARE(chmod(".", 0755), 0);
         writeBytes(HighScoreFileName, old);
         QCOMPARE(chmod(".", 0555), 0);
-        const QByteArray stopped = asOrdinaryUser([&stop] {
+        const QByteArray stopped = asOrdinaryUser([this, &stop] {
             FaultyDisk disk(stop.fault, stop.file, stop.at);
-            LoadHighScores();
-            return recordAndSay(QStringLiteral("New"), 60);
+            storeHere(*m_game).LoadHighScores();
+            return recordAndSay(*m_game, QStringLiteral("New"), 60);
         });
         QVERIFY2(stopped == "child failed", (where + ": " + stopped).constData());
         const bool mixed = fileBytes(HighScoreFileName) != old && fileBytes(HighScoreFileName) != after;
 
         // The next start of the game reads the old table or the new one, whole.
-        const QByteArray read = asOrdinaryUser([] {
-            resetGame();
-            LoadHighScores();
-            return tableBytes();
+        const QByteArray read = asOrdinaryUser([this] {
+            m_game.emplace();
+            storeHere(*m_game).LoadHighScores();
+            return tableBytes(*m_game);
         });
         QVERIFY2(tables.contains(read), where.constData());
         QVERIFY2(fileBytes(HighScoreFileName) == old || fileBytes(HighScoreFileName) == after, where.constData());
@@ -624,7 +633,7 @@ void TestHighScores::liveLockOfAnotherComputerIsWaitedFor()
         }
         return true;
     };
-    QCOMPARE(record(prompts, QStringLiteral("Ann"), 120), !giveUp);
+    QCOMPARE(record(*m_game, prompts, QStringLiteral("Ann"), 120), !giveUp);
     if (held >= 0)
         close(held);
 
@@ -651,7 +660,7 @@ void TestHighScores::waitsForAnotherCopyAsLongAsThePlayerLets()
             other.reset();
         return true;
     };
-    QVERIFY(record(prompts, QStringLiteral("Ann"), 120));
+    QVERIFY(record(*m_game, prompts, QStringLiteral("Ann"), 120));
 
     QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 120\r\nAnn\r\n"));
     QVERIFY2(prompts.toldAfterMs >= LockNoticeMs, QByteArray::number(prompts.toldAfterMs));
@@ -667,20 +676,20 @@ void TestHighScores::givingUpTheWaitIsReported()
     QVERIFY(other.tryLock(0));
     Prompts prompts;
     prompts.onWait = [](bool) { return false; };
-    QVERIFY(!record(prompts, QStringLiteral("Bob"), 120));
+    QVERIFY(!record(*m_game, prompts, QStringLiteral("Bob"), 120));
 
     QCOMPARE(prompts.reasons().size(), 1);
     QVERIFY2(prompts.reasons()[0].contains(QLatin1String("Another copy")), qPrintable(prompts.reasons()[0]));
     QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 100\r\nAnn\r\n"));
     // The list still shows the entry until the table is loaded again.
-    QCOMPARE(game().HighScores.count(), 1);
-    QCOMPARE(game().HighScores.name(0), QStringLiteral("Bob"));
+    QCOMPARE(m_game->HighScores.table().count(), 1);
+    QCOMPARE(m_game->HighScores.table().name(0), QStringLiteral("Bob"));
 }
 
 void TestHighScores::staleLockOfCrashedCopyIsTakenOver()
 {
     // A copy that ends without unlocking leaves its lock file behind.
-    QCOMPARE(inChild([] {
+    QCOMPARE(inChild([this] {
         QLockFile lock(HighScoreLockFileName);
         if (!lock.tryLock(0))
             return false;
@@ -690,7 +699,7 @@ void TestHighScores::staleLockOfCrashedCopyIsTakenOver()
     QVERIFY(QFile::exists(HighScoreLockFileName));
 
     Prompts prompts;
-    QVERIFY(record(prompts, QStringLiteral("Ann"), 120));
+    QVERIFY(record(*m_game, prompts, QStringLiteral("Ann"), 120));
     QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 120\r\nAnn\r\n"));
     QCOMPARE(prompts.waits, 0);
 }
@@ -717,7 +726,7 @@ void TestHighScores::lockThatCannotBeJudged()
     Prompts prompts;
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(record(prompts, QStringLiteral("Ann"), 120));
+    QVERIFY(record(*m_game, prompts, QStringLiteral("Ann"), 120));
 
     QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 120\r\nAnn\r\n"));
     QVERIFY(!QFile::exists(HighScoreLockFileName));
@@ -743,7 +752,7 @@ void TestHighScores::somethingInTheWayOfTheLock()
     else
         QVERIFY(QFile::link(QStringLiteral("nowhere/lock"), HighScoreLockFileName));
     Prompts prompts;
-    QVERIFY(!record(prompts, QStringLiteral("Ann"), 120));
+    QVERIFY(!record(*m_game, prompts, QStringLiteral("Ann"), 120));
 
     QCOMPARE(prompts.waits, 0);
     QCOMPARE(prompts.reasons().size(), 1);
@@ -780,17 +789,17 @@ void TestHighScores::notARegularFile()
 
     // Opening a pipe would wait for a writer for ever: the alarm ends a broken test.
     alarm(60);
-    LoadHighScores();
-    QCOMPARE(game().HighScores.count(), 0);
+    storeHere(*m_game).LoadHighScores();
+    QCOMPARE(m_game->HighScores.table().count(), 0);
     Prompts prompts;
-    QVERIFY(!record(prompts, QStringLiteral("Ann"), 80));
+    QVERIFY(!record(*m_game, prompts, QStringLiteral("Ann"), 80));
     alarm(0);
 
     QCOMPARE(prompts.reasons().size(), 1);
     QVERIFY2(prompts.reasons()[0].contains(reason), qPrintable(prompts.reasons()[0]));
     // Nothing was changed, and the entry shows in the list all the same.
-    QCOMPARE(game().HighScores.count(), 1);
-    QCOMPARE(game().HighScores.name(0), QStringLiteral("Ann"));
+    QCOMPARE(m_game->HighScores.table().count(), 1);
+    QCOMPARE(m_game->HighScores.table().name(0), QStringLiteral("Ann"));
     QCOMPARE(backups(), QStringList {});
     QVERIFY(!QFile::exists(HighScoreLockFileName));
     if (kind == QLatin1String("folder"))
@@ -803,13 +812,13 @@ void TestHighScores::danglingLinkSavesThroughToItsTarget()
 {
     QVERIFY(QDir().mkdir(QStringLiteral("kept")));
     QVERIFY(QFile::link(QStringLiteral("kept/scores.dat"), HighScoreFileName));
-    LoadHighScores();
-    QCOMPARE(game().HighScores.count(), 0);
+    storeHere(*m_game).LoadHighScores();
+    QCOMPARE(m_game->HighScores.table().count(), 0);
 
     Prompts prompts;
-    QVERIFY(record(prompts, QStringLiteral("Ann"), 80));
-    LoadHighScores();
-    QVERIFY(record(prompts, QStringLiteral("Bob"), 90));
+    QVERIFY(record(*m_game, prompts, QStringLiteral("Ann"), 80));
+    storeHere(*m_game).LoadHighScores();
+    QVERIFY(record(*m_game, prompts, QStringLiteral("Bob"), 90));
 
     QVERIFY(QFileInfo(HighScoreFileName).isSymLink());
     QCOMPARE(fileBytes(QStringLiteral("kept/scores.dat")), QByteArray(" 2\r\n 80\r\nAnn\r\n 90\r\nBob\r\n"));
@@ -841,7 +850,7 @@ void TestHighScores::backupsNeverStopSaves()
     writeBytes(HighScoreFileName, "new damaged file");
 
     Prompts prompts;
-    QVERIFY(record(prompts, QStringLiteral("Ann"), 80));
+    QVERIFY(record(*m_game, prompts, QStringLiteral("Ann"), 80));
 
     QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 80\r\nAnn\r\n"));
     QCOMPARE(fileBytes(next), QByteArray("new damaged file"));
@@ -857,13 +866,13 @@ void TestHighScores::failedSaveLeavesOldFileWhole()
     writeBytes(HighScoreFileName, old);
 
     // A full disk in a child process: files may grow to 4 KB, the table needs about 20 KB.
-    QCOMPARE(inChild([] {
+    QCOMPARE(inChild([this] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit { 4096, 4096 };
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return false;
         Prompts prompts;
-        return !record(prompts, QStringLiteral("Bob"), 90) && prompts.failures.size() == 1
+        return !record(*m_game, prompts, QStringLiteral("Bob"), 90) && prompts.failures.size() == 1
             && prompts.reasons()[0].contains(QLatin1String("could not be written; the old one is unchanged"));
     }),
         0);
@@ -927,8 +936,8 @@ void TestHighScores::writeFaults()
     const auto save = [&] {
         FaultyDisk disk(fault, file, at);
         disk.setRoom(room);
-        LoadHighScores();
-        return recordAndSay(QStringLiteral("Bob"), 90);
+        storeHere(*m_game).LoadHighScores();
+        return recordAndSay(*m_game, QStringLiteral("Bob"), 90);
     };
     const QByteArray said = inPlace ? asOrdinaryUser(save) : save();
 
@@ -993,9 +1002,9 @@ void TestHighScores::realFullDisk()
             return "no room made";
         filler.close();
 
-        const auto save = [] {
-            LoadHighScores();
-            return recordAndSay(QStringLiteral("Bob"), 90);
+        const auto save = [this] {
+            storeHere(*m_game).LoadHighScores();
+            return recordAndSay(*m_game, QStringLiteral("Bob"), 90);
         };
         const QByteArray result = inPlace ? asOrdinaryUser(save) : save();
         QStringList left = QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -1045,10 +1054,10 @@ void TestHighScores::linkMadeByAnotherUser()
         QByteArray("made"));
     QVERIFY(QDir::setCurrent(QStringLiteral("shared")));
 
-    LoadHighScores();
-    QCOMPARE(game().HighScores.count(), folderOfTheLinkMaker ? 1 : 0);
+    storeHere(*m_game).LoadHighScores();
+    QCOMPARE(m_game->HighScores.table().count(), folderOfTheLinkMaker ? 1 : 0);
     Prompts prompts;
-    QCOMPARE(record(prompts, QStringLiteral("Cy"), 187), folderOfTheLinkMaker);
+    QCOMPARE(record(*m_game, prompts, QStringLiteral("Cy"), 187), folderOfTheLinkMaker);
 
     QVERIFY(QFileInfo(HighScoreFileName).isSymLink());
     if (folderOfTheLinkMaker) {
@@ -1076,12 +1085,12 @@ void TestHighScores::retryAfterTheCauseIsMended()
             QDir().rename(HighScoreFileName, QStringLiteral("moved"));
         return true;
     };
-    QVERIFY(record(prompts, QStringLiteral("Ann"), 80));
+    QVERIFY(record(*m_game, prompts, QStringLiteral("Ann"), 80));
 
     QCOMPARE(prompts.failures.size(), 2);
     QCOMPARE(fileBytes(HighScoreFileName), QByteArray(" 1\r\n 80\r\nAnn\r\n"));
     // One entry, however many tries it took.
-    QCOMPARE(game().HighScores.count(), 1);
+    QCOMPARE(m_game->HighScores.table().count(), 1);
 }
 
 void TestHighScores::folderThatCannotBeWritten_data()
@@ -1123,7 +1132,7 @@ void TestHighScores::folderThatCannotBeWritten()
     QCOMPARE(chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
     QCOMPARE(chmod(".", 0555), 0);
 
-    const QByteArray said = recordAsOrdinaryUser();
+    const QByteArray said = recordAsOrdinaryUser(*m_game);
     QCOMPARE(chmod(".", 0755), 0);
 
     QVERIFY2(said.startsWith(result), said.constData());
@@ -1139,7 +1148,7 @@ void TestHighScores::fileThatCannotBeRead()
     QCOMPARE(chmod(QFile::encodeName(HighScoreFileName).constData(), 0), 0);
     QCOMPARE(chmod(QFile::encodeName(m_dir->path()).constData(), 0777), 0);
 
-    const QByteArray said = recordAsOrdinaryUser();
+    const QByteArray said = recordAsOrdinaryUser(*m_game);
     QCOMPARE(chmod(QFile::encodeName(HighScoreFileName).constData(), 0644), 0);
 
     // The entries it holds cannot be kept elsewhere first, so it is not replaced.
@@ -1163,16 +1172,16 @@ void TestHighScores::slowFileIsShown()
     QFETCH(int, readMs);
 
     writeBytes(HighScoreFileName, fileOf(3));
-    LoadHighScores();
+    storeHere(*m_game).LoadHighScores();
     FaultyDisk disk(FaultyDisk::Fault::SlowRead);
     disk.setReadDelay(readMs);
     Prompts prompts;
     if (whenListOpens)
-        SortHighScores(&prompts);
+        storeHere(*m_game).SortHighScores(&prompts);
     else
-        QVERIFY(record(prompts, QStringLiteral("Cy"), 187));
+        QVERIFY(record(*m_game, prompts, QStringLiteral("Cy"), 187));
 
-    QCOMPARE(game().HighScores.count(), whenListOpens ? 3 : 4);
+    QCOMPARE(m_game->HighScores.table().count(), whenListOpens ? 3 : 4);
     QCOMPARE(prompts.busy.contains(HighScoreBusyNotice::Work::Reading), readMs > 0);
     QCOMPARE(prompts.busyOvers, readMs > 0 ? 1 : 0);
 }
@@ -1188,14 +1197,14 @@ void TestHighScores::gameStartReadsNoUnchangedFile()
 {
     QFETCH(bool, inPlace);
 
-    const auto games = [] {
-        LoadHighScores();
-        const QByteArray said = recordAndSay(QStringLiteral("Ann"), 100);
+    const auto games = [this] {
+        storeHere(*m_game).LoadHighScores();
+        const QByteArray said = recordAndSay(*m_game, QStringLiteral("Ann"), 100);
         // The next game starts, and ends.
         FaultyDisk counting;
-        LoadHighScores();
-        const bool read = game().HighScores.isDeferred() || counting.reads() > 0;
-        const QByteArray second = recordAndSay(QStringLiteral("Bob"), 90);
+        storeHere(*m_game).LoadHighScores();
+        const bool read = m_game->HighScores.table().isDeferred() || counting.reads() > 0;
+        const QByteArray second = recordAndSay(*m_game, QStringLiteral("Bob"), 90);
         return said + ' ' + second + (read ? " read again" : " not read");
     };
     QByteArray said;

@@ -52,16 +52,16 @@ QString boxDescription(QMessageBox *box)
 // goes to handle. Returns the object names of the windows, in the order they showed.
 QStringList playOneTurn(MainWindow &main, const std::function<void(QWidget *)> &handle)
 {
-    game().PlayerCount = 1;
-    game().Players[1].Name = QStringLiteral("Ann");
-    game().Players[1].Total = 120;
+    m_game->state().PlayerCount = 1;
+    m_game->state().Players[1].Name = QStringLiteral("Ann");
+    m_game->state().Players[1].Total = 120;
     ProgramEndRecorder end;
     QStringList windows;
     ModalPilot pilot([&](QWidget *window) {
         const QString name = window->objectName();
         windows.append(name);
         if (name == QLatin1String("roll")) {
-            game().AbandonGame = 1;
+            m_game->state().AbandonGame = 1;
             qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
         } else if (name == QLatin1String("summary")) {
             clickButton(window, QStringLiteral("Command1"));
@@ -112,7 +112,7 @@ void TestHighScoreSavePrompts::initTestCase()
 void TestHighScoreSavePrompts::init()
 {
     m_game.emplace();
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(*m_game);
 }
 
 void TestHighScoreSavePrompts::cleanup()

@@ -69,13 +69,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 bool personPlays()
 {
-    return !game().Players[game().CurrentPlayer].Computer;
+    return !m_game->state().Players[m_game->state().CurrentPlayer].Computer;
 }
 
 // The turn being played, counted from 0 over the whole game.
 int turnIndex()
 {
-    const GameState &state = game();
+    const GameState &state = m_game->state();
     return (state.RoundNumber - 1) * state.PlayerCount + state.CurrentPlayer - 1;
 }
 
@@ -90,16 +90,16 @@ int plannedRolls()
 // right after the roll numbered stopAfter when it is not 0.
 bool playRolling(QWidget *window, int stopAfter = 0)
 {
-    while (game().RollNumber < plannedRolls()) {
-        if (game().RollNumber == 1) {
+    while (m_game->state().RollNumber < plannedRolls()) {
+        if (m_game->state().RollNumber == 1) {
             for (int i : { 0, 2 })
                 QTest::mouseClick(die(window, i), Qt::LeftButton);
         }
         clickButton(window, QStringLiteral("Command1"));
-        if (game().RollNumber == stopAfter)
+        if (m_game->state().RollNumber == stopAfter)
             return false;
     }
-    if (game().RollNumber == RollsPerTurn)
+    if (m_game->state().RollNumber == RollsPerTurn)
         clickButton(window, QStringLiteral("Command1"));
     else
         triggerAction(window, QStringLiteral("Scoreit"));
@@ -136,7 +136,7 @@ UnfinishedGame firstTurn(const QStringList &names)
 // What a roll window shows: the turn, the roll and the dice with which are held.
 QString shownRoll(RollWindow *window)
 {
-    const GameState &state = game();
+    const GameState &state = m_game->state();
     QString held;
     for (int i = 0; i < DiceCount; ++i)
         held += state.Held[i] ? u'H' : u'-';
@@ -247,10 +247,10 @@ void TestInterruptedGame::cleanup()
 
 void TestInterruptedGame::openGame(const PlayOptions &options)
 {
-    m_main = showTestMainWindow(m_game->dice(), options);
+    m_main = showTestMainWindow(*m_game, options);
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     seatComputers();
-    LoadHighScores();
+    m_game->state().HighScores.LoadHighScores();
     openPlayerLog(*m_main);
 }
 
@@ -292,7 +292,7 @@ void TestInterruptedGame::playToTheEnd(Outcome &outcome, const std::function<boo
             clickButton(window, QStringLiteral("Command1"));
         } else if (name == QLatin1String("playAgain")) {
             answered = true;
-            outcome.players = game().Players;
+            outcome.players = m_game->state().Players;
             qobject_cast<QMessageBox *>(window)->button(QMessageBox::No)->click();
         }
     });
@@ -405,7 +405,7 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
     QTemporaryDir elsewhere;
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     m_game->script(script.mid(rollsMade));
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(*m_game);
     RollLog log(*m_main, stop != Stop::AfterCategory);
     QString question;
     startAgain([&](QMessageBox *box) {
@@ -464,7 +464,7 @@ void TestInterruptedGame::deliberateEndsRemoveTheGame()
     playToTheEnd(outcome, [&](QWidget *window) {
         if (window->objectName() == QLatin1String("roll"))
             keptWhilePlaying = keptWhilePlaying && QFile::exists(gameFile());
-        if (window->objectName() == QLatin1String("roll") && !end.isEmpty() && game().RoundNumber == 3) {
+        if (window->objectName() == QLatin1String("roll") && !end.isEmpty() && m_game->state().RoundNumber == 3) {
             triggerAction(window, end);
             goneAtOnce = !QFile::exists(gameFile());
             return false;
@@ -493,7 +493,7 @@ void TestInterruptedGame::closingTheMainWindow()
     QFETCH(bool, removed);
     QVERIFY(!UnfinishedGameStore(m_game->stateFolder()).write(firstTurn({ "Zed" })));
 
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(*m_game);
     // Delivered as Qt's tests deliver input: straight to notify(), which keeps the event's
     // origin (sendEvent() would mark it as the program's own).
     QCloseEvent close;
@@ -509,7 +509,7 @@ void TestInterruptedGame::answeringNoRemovesTheGame()
     QVERIFY(!UnfinishedGameStore(m_game->stateFolder()).write(firstTurn({ "<b>Ann</b>", "Bo" })));
     QVERIFY(QFile::exists(gameFile()));
 
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(*m_game);
     bool stayedOpen = false;
     bool plainText = false;
     QString question;
@@ -528,7 +528,7 @@ void TestInterruptedGame::answeringNoRemovesTheGame()
     QVERIFY(plainText);
     QVERIFY(!QFile::exists(gameFile()));
     QVERIFY(subWindow(*m_main, QStringLiteral("PlayerLog")));
-    QCOMPARE(game().PlayerCount, 1);
+    QCOMPARE(m_game->state().PlayerCount, 1);
 }
 
 // A kept game plays by its own folder and computers; once it is over, a new game is the
@@ -544,7 +544,7 @@ void TestInterruptedGame::nextGameFollowsTheCommandLine()
     kept.players[1].level = QStringLiteral("strong");
     QVERIFY(!UnfinishedGameStore(m_game->stateFolder()).write(kept));
 
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(*m_game);
     startAgain([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
     QVERIFY(m_main->computerPlayer());
     seatComputers();
@@ -576,7 +576,7 @@ void TestInterruptedGame::damagedGameIsSetAside()
     const QByteArray damaged = "{ \"format\": \"Kobrisk unfinished game\", \"version\": 1, \"round\": ";
     writeFile(gameFile(), damaged);
 
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(*m_game);
     QString notice;
     const QStringList seen = startAgain([&](QMessageBox *box) {
         notice = box->windowTitle() + u'|' + box->text();
@@ -614,7 +614,7 @@ void TestInterruptedGame::gameOfAnotherCopy()
     else
         QVERIFY(!otherCopy.write(kept));
 
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(*m_game);
     const QStringList shown = startAgain([&](QMessageBox *box) {
         QVERIFY(otherCopy.claim(kept));
         box->button(QMessageBox::Yes)->click();
@@ -622,7 +622,7 @@ void TestInterruptedGame::gameOfAnotherCopy()
     QCOMPARE(shown, seen);
     QVERIFY(otherCopy.owns());
     QVERIFY(subWindow(*m_main, QStringLiteral("PlayerLog")));
-    QCOMPARE(game().PlayerCount, 1);
+    QCOMPARE(m_game->state().PlayerCount, 1);
     m_main->keeper().discard();
     QCOMPARE(readFile(otherCopy.filePath()), kept.toJson());
 }

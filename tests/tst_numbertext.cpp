@@ -156,15 +156,15 @@ void TestNumberText::readNumberTellsWhereTheNumberEnds()
 
 void TestNumberText::freshStateHasEmptyCards()
 {
-    game().PlayerCount = 3;
-    game().Players[2].Name = QStringLiteral("Ann");
-    game().Players[2].LowerUsed[3] = 1;
-    game().HighScores.append(250, QStringLiteral("Ann"));
-    resetGame();
+    GameState state;
+    state.PlayerCount = 3;
+    state.Players[2].Name = QStringLiteral("Ann");
+    state.Players[2].LowerUsed[3] = 1;
+    state.HighScores.table().append(250, QStringLiteral("Ann"));
+    state = GameState();
 
-    const GameState &state = game();
     QCOMPARE(state.PlayerCount, 0);
-    QCOMPARE(state.HighScores.count(), 0);
+    QCOMPARE(state.HighScores.table().count(), 0);
     for (const PlayerRecord &player : state.Players) {
         QVERIFY(player.Name.isEmpty());
         QCOMPARE(player.Total, 0);
@@ -188,7 +188,7 @@ void TestNumberText::freshPlayersForANewGame()
         player.LowerUsed.fill(1);
         player.Total = 300;
     }
-    state.HighScores.append(300, QStringLiteral("Ann"));
+    state.HighScores.table().append(300, QStringLiteral("Ann"));
 
     freshPlayers(state);
     QCOMPARE(state.PlayerCount, 1);
@@ -201,7 +201,7 @@ void TestNumberText::freshPlayersForANewGame()
         QCOMPARE(player.Total, 0);
     }
     // The high score table is not the players'.
-    QCOMPARE(state.HighScores.count(), 1);
+    QCOMPARE(state.HighScores.table().count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)

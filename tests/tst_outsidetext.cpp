@@ -103,7 +103,7 @@ private:
 void TestOutsideText::init()
 {
     m_game.emplace();
-    m_main = showTestMainWindow(m_game->dice());
+    m_main = showTestMainWindow(*m_game);
 }
 
 void TestOutsideText::cleanup()
@@ -143,7 +143,7 @@ void TestOutsideText::namesShownAsTyped()
     // The windows' layouts with a name of no interest.
     QMap<QString, QStringList> designed;
     {
-        GameState &state = game();
+        GameState &state = m_game->state();
         state.PlayerCount = 1;
         state.CurrentPlayer = 1;
         state.RoundNumber = 1;
@@ -151,8 +151,9 @@ void TestOutsideText::namesShownAsTyped()
         state.HighScores = HighScoreTable();
         state.HighScores.append(15, QStringLiteral("Ann"));
         const std::unique_ptr<QWidget> windows[]
-            = { std::make_unique<RollWindow>(m_game->dice(), GamePace::instant(), m_main.get()),
-                  std::make_unique<ScoreCard>(m_main.get()), std::make_unique<SummaryWindow>(m_main.get()),
+            = { std::make_unique<RollWindow>(m_game->state(), m_game->dice(), GamePace::instant(), m_main.get()),
+                  std::make_unique<ScoreCard>(m_game->state(), ScoreCard::Mode::Scoring, m_main.get()),
+                  std::make_unique<SummaryWindow>(m_game->state(), m_main.get()),
                   std::make_unique<ScoreListWindow>(m_main.get()) };
         for (const std::unique_ptr<QWidget> &window : windows) {
             window->show();
@@ -174,7 +175,7 @@ void TestOutsideText::namesShownAsTyped()
         }
         if (windowName == u"roll") {
             what.text = window->windowHandle()->title();
-            triggerAction(window, game().RoundNumber == 1 ? QStringLiteral("Scoreit") : QStringLiteral("NewGame"));
+            triggerAction(window, m_game->state().RoundNumber == 1 ? QStringLiteral("Scoreit") : QStringLiteral("NewGame"));
         } else if (windowName == u"ScoreCard") {
             what.text = window->findChild<QLabel *>(QStringLiteral("Label1"))->text();
             clickButton(window, QStringLiteral("Low4"));
@@ -214,9 +215,9 @@ void TestOutsideText::namesShownAsTyped()
     }
 
     resetGame();
-    LoadHighScores();
-    QCOMPARE(game().HighScores.count(), 1);
-    QCOMPARE(game().HighScores.name(0), shown);
+    m_game->state().HighScores.LoadHighScores();
+    QCOMPARE(m_game->state().HighScores.count(), 1);
+    QCOMPARE(m_game->state().HighScores.name(0), shown);
 }
 
 QTEST_MAIN(TestOutsideText)

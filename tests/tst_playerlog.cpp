@@ -55,7 +55,7 @@ void TestPlayerLog::initTestCase()
 void TestPlayerLog::init()
 {
     m_game.emplace();
-    m_main = std::make_unique<MainWindow>(&m_game->dice());
+    m_main = std::make_unique<MainWindow>(&m_game->dice(), PlayOptions(), GamePace(), &m_game->state());
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
@@ -81,11 +81,11 @@ void TestPlayerLog::enterName(const QString &name, const QString &button)
 void TestPlayerLog::opensWithFreshPlayers()
 {
     // What a previous game left behind.
-    game().PlayerCount = 3;
-    game().Players[2].Name = QStringLiteral("Ann");
-    game().Players[2].UpperScore[4] = 20;
-    game().Players[2].UpperUsed[4] = 1;
-    game().Players[3].Total = 99;
+    m_game->state().PlayerCount = 3;
+    m_game->state().Players[2].Name = QStringLiteral("Ann");
+    m_game->state().Players[2].UpperScore[4] = 20;
+    m_game->state().Players[2].UpperUsed[4] = 1;
+    m_game->state().Players[3].Total = 99;
 
     openPlayerLog(*m_main);
     QMdiSubWindow *window = playerLog();
@@ -95,8 +95,8 @@ void TestPlayerLog::opensWithFreshPlayers()
     QVERIFY(text()->text().isEmpty());
     QCOMPARE(text()->maxLength(), 32767);
 
-    QCOMPARE(game().PlayerCount, 1);
-    for (const PlayerRecord &player : game().Players) {
+    QCOMPARE(m_game->state().PlayerCount, 1);
+    for (const PlayerRecord &player : m_game->state().Players) {
         QVERIFY(player.Name.isEmpty());
         QCOMPARE(player.Total, 0);
         QCOMPARE(player.UpperUsed, (std::array<int, 7> {}));
@@ -120,7 +120,7 @@ void TestPlayerLog::opensWithFreshPlayers()
     QCOMPARE(text()->text(), QStringLiteral("Ann"));
     QCOMPARE(prompt(), QStringLiteral("Enter Name of Player # 1"));
     QVERIFY(window->isVisible());
-    QVERIFY(game().Players[1].Name.isEmpty());
+    QVERIFY(m_game->state().Players[1].Name.isEmpty());
 }
 
 void TestPlayerLog::nextPlayerAsksForTheNextName()
@@ -129,8 +129,8 @@ void TestPlayerLog::nextPlayerAsksForTheNextName()
     enterName(QStringLiteral("Ann"), QStringLiteral("Command2"));
     QCOMPARE(prompt(), QStringLiteral("Enter Name of Player # 2"));
     QVERIFY(text()->text().isEmpty());
-    QCOMPARE(game().PlayerCount, 2);
-    QCOMPARE(game().Players[1].Name, QStringLiteral("Ann"));
+    QCOMPARE(m_game->state().PlayerCount, 2);
+    QCOMPARE(m_game->state().Players[1].Name, QStringLiteral("Ann"));
     QVERIFY(playerLog()->isVisible());
 }
 
@@ -160,17 +160,17 @@ void TestPlayerLog::playGameStoresNamesThenStartsTheGame()
     for (int i = 0; i < names.size(); ++i)
         enterName(names[i], i + 1 < names.size() ? QStringLiteral("Command2") : QStringLiteral("Command1"));
 
-    QCOMPARE(game().PlayerCount, int(names.size()));
+    QCOMPARE(m_game->state().PlayerCount, int(names.size()));
     for (int i = 0; i < names.size(); ++i)
-        QCOMPARE(game().Players[i + 1].Name, names[i]);
+        QCOMPARE(m_game->state().Players[i + 1].Name, names[i]);
 
     // The game's first turn opens once the registration window has closed.
     QTRY_COMPARE(end.calls(), 1);
     QVERIFY(!pilot.timedOut());
     QCOMPARE(firstWindows, QStringList { "roll" });
     QVERIFY(registrationClosed);
-    QCOMPARE(game().CurrentPlayer, 1);
-    QCOMPARE(game().RoundNumber, 1);
+    QCOMPARE(m_game->state().CurrentPlayer, 1);
+    QCOMPARE(m_game->state().RoundNumber, 1);
 }
 
 void TestPlayerLog::roomForTenPlayers()
@@ -182,15 +182,15 @@ void TestPlayerLog::roomForTenPlayers()
     auto *next = playerLog()->findChild<QPushButton *>(QStringLiteral("Command2"));
     QVERIFY(!next->isEnabled());
     next->click();
-    QCOMPARE(game().PlayerCount, 10);
+    QCOMPARE(m_game->state().PlayerCount, 10);
 
     ProgramEndRecorder end;
     ModalPilot pilot([](QWidget *) { EndProgram(); });
     enterName(QStringLiteral("10"), QStringLiteral("Command1"));
     QTRY_COMPARE(end.calls(), 1);
-    QCOMPARE(game().PlayerCount, 10);
+    QCOMPARE(m_game->state().PlayerCount, 10);
     for (int i = 1; i <= 10; ++i)
-        QCOMPARE(game().Players[i].Name, QString::number(i));
+        QCOMPARE(m_game->state().Players[i].Name, QString::number(i));
 }
 
 void TestPlayerLog::closingStartsNoGame()

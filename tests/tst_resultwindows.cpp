@@ -30,7 +30,7 @@ void setHighScores(const QList<int> &scores, const QStringList &names)
     HighScoreTable table;
     for (int k = 0; k < scores.size(); ++k)
         table.append(scores[k], names[k]);
-    game().HighScores = table;
+    m_game->state().HighScores = table;
 }
 
 std::unique_ptr<QDialog> makeWindow(const QString &name)
@@ -139,7 +139,7 @@ void TestResultWindows::summaryLines()
     QFETCH(QList<int>, totals);
     QFETCH(QStringList, lines);
 
-    GameState &state = game();
+    GameState &state = m_game->state();
     state.PlayerCount = int(names.size());
     for (int i = 0; i < names.size(); ++i) {
         state.Players[i + 1].Name = names[i];
@@ -217,9 +217,9 @@ void TestResultWindows::namesKeptApartFromScores()
     const bool summary = window == u"summary";
     const QString scoreText = NumberText(score);
     if (summary) {
-        game().PlayerCount = 1;
-        game().Players[1].Name = name;
-        game().Players[1].Total = score;
+        m_game->state().PlayerCount = 1;
+        m_game->state().Players[1].Name = name;
+        m_game->state().Players[1].Total = score;
     } else {
         setHighScores({ score }, { name });
     }
@@ -323,8 +323,8 @@ void TestResultWindows::escapeClosesNothing()
 
 void TestResultWindows::summaryOpensHighScoreList()
 {
-    game().PlayerCount = 1;
-    game().Players[1].Name = QStringLiteral("Ann");
+    m_game->state().PlayerCount = 1;
+    m_game->state().Players[1].Name = QStringLiteral("Ann");
     setHighScores({ 90 }, { "Bea" });
 
     QStringList shownInList;

@@ -119,8 +119,8 @@ private:
 void TestRollWindow::init()
 {
     m_game.emplace();
-    m_main = showTestMainWindow(m_game->dice());
-    GameState &state = game();
+    m_main = showTestMainWindow(*m_game);
+    GameState &state = m_game->state();
     state.PlayerCount = 1;
     state.CurrentPlayer = 1;
     state.Players[1].Name = QStringLiteral("Ann");
@@ -137,15 +137,15 @@ void TestRollWindow::cleanup()
 void TestRollWindow::opensWithFirstRollSettled()
 {
     ScriptedDice &dice = m_game->script({ { 6, 2, 6, 4, 1 }, { 3, 3, 3, 3, 3 } });
-    game().Held = { 1, 1, 1, 1, 1, 1 };
-    game().RollNumber = 2;
+    m_game->state().Held = { 1, 1, 1, 1, 1, 1 };
+    m_game->state().RollNumber = 2;
 
-    RollWindow roll(dice, GamePace::instant());
+    RollWindow roll(m_game->state(), dice, GamePace::instant());
     QCOMPARE(roll.objectName(), QStringLiteral("roll"));
     QCOMPARE(roll.windowTitle(), QStringLiteral("Ann"));
     QCOMPARE(dice.rollsStarted(), 1);
-    QCOMPARE(game().RollNumber, 1);
-    QCOMPARE(game().Held, (std::array<int, 6> {}));
+    QCOMPARE(m_game->state().RollNumber, 1);
+    QCOMPARE(m_game->state().Held, (std::array<int, 6> {}));
     verifyDice(&roll, { 6, 2, 6, 4, 1 }, {});
     QCOMPARE(roll.findChild<QLabel *>("Label1")->text(), "Roll Number:  1" + padding + "Round:  5/13");
     QCOMPARE(roll.findChild<QProgressBar *>("RollProgress")->value(), 33);
@@ -161,11 +161,10 @@ void TestRollWindow::opensWithFirstRollSettled()
 void TestRollWindow::opensOnKeptRollWithoutRolling()
 {
     ScriptedDice &dice = m_game->script({ { 6, 6, 6, 6, 6 } });
-    RollWindow roll(
-        dice, GamePace::instant(), nullptr, nullptr, KeptRoll { { 2, 5, 2, 3, 1 }, { true, false, true }, 3 });
+    RollWindow roll(m_game->state(), dice, GamePace::instant(), nullptr, nullptr, KeptRoll { { 2, 5, 2, 3, 1 }, { true, false, true }, 3 });
     QCOMPARE(dice.rollsStarted(), 0);
-    QCOMPARE(game().RollNumber, 3);
-    QCOMPARE(game().Held, (std::array<int, 6> { 1, 0, 1, 0, 0, 0 }));
+    QCOMPARE(m_game->state().RollNumber, 3);
+    QCOMPARE(m_game->state().Held, (std::array<int, 6> { 1, 0, 1, 0, 0, 0 }));
     verifyDice(&roll, { 2, 5, 2, 3, 1 }, { 1, 0, 1, 0, 0 });
     QCOMPARE(roll.shownFaces(), (DiceFaces { 2, 5, 2, 3, 1 }));
     QCOMPARE(roll.dieNames()[2], QStringLiteral("Die 3: 2, held"));
@@ -176,13 +175,13 @@ void TestRollWindow::opensOnKeptRollWithoutRolling()
     roll.roll();
     QCOMPARE(roll.result(), int(QDialog::Accepted));
     QCOMPARE(dice.rollsStarted(), 0);
-    QCOMPARE(game().Potential.UpperValue[1], 4);
+    QCOMPARE(m_game->state().Potential.UpperValue[1], 4);
 }
 
 void TestRollWindow::focusStartsOnRoll()
 {
     ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 } });
-    RollWindow roll(dice, GamePace::instant());
+    RollWindow roll(m_game->state(), dice, GamePace::instant());
     roll.show();
     QVERIFY(QTest::qWaitForWindowActive(&roll));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
@@ -199,17 +198,17 @@ void TestRollWindow::focusStartsOnRoll()
 void TestRollWindow::clickingDieHoldsAndFrees()
 {
     ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 } });
-    RollWindow roll(dice, GamePace::instant());
+    RollWindow roll(m_game->state(), dice, GamePace::instant());
 
     QTest::mouseClick(die(&roll, 2), Qt::LeftButton);
-    QCOMPARE(game().Held, (std::array<int, 6> { 0, 0, 1, 0, 0, 0 }));
+    QCOMPARE(m_game->state().Held, (std::array<int, 6> { 0, 0, 1, 0, 0, 0 }));
     verifyDice(&roll, { 1, 2, 3, 4, 5 }, { 0, 0, 1, 0, 0 });
 
     QTest::mouseClick(die(&roll, 2), Qt::RightButton);
-    QCOMPARE(game().Held[2], 1);
+    QCOMPARE(m_game->state().Held[2], 1);
 
     QTest::mouseClick(die(&roll, 2), Qt::LeftButton);
-    QCOMPARE(game().Held, (std::array<int, 6> {}));
+    QCOMPARE(m_game->state().Held, (std::array<int, 6> {}));
     verifyDice(&roll, { 1, 2, 3, 4, 5 }, {});
 }
 
@@ -233,7 +232,7 @@ void TestRollWindow::rollsFreeDiceOnly()
     QFETCH(Dice, after);
 
     ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 }, { 6, 6, 6, 6, 6 } });
-    RollWindow roll(dice, GamePace::instant());
+    RollWindow roll(m_game->state(), dice, GamePace::instant());
     roll.show();
     for (int i = 0; i < 5; ++i) {
         if (held[i])
@@ -243,7 +242,7 @@ void TestRollWindow::rollsFreeDiceOnly()
     triggerOrClick(&roll, command);
     QVERIFY(roll.isVisible());
     QCOMPARE(dice.rollsStarted(), 2);
-    QCOMPARE(game().RollNumber, 2);
+    QCOMPARE(m_game->state().RollNumber, 2);
     verifyDice(&roll, after, held);
     QCOMPARE(roll.findChild<QLabel *>("Label1")->text(), "Roll Number:  2" + padding + "Round:  5/13");
     QCOMPARE(roll.findChild<QProgressBar *>("RollProgress")->value(), 67);
@@ -281,7 +280,7 @@ void TestRollWindow::endingTheRolling()
     QFETCH(int, abandon);
 
     ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 }, { 2, 2, 4, 4, 4 }, { 6, 6, 6, 6, 1 } });
-    RollWindow roll(dice, GamePace::instant());
+    RollWindow roll(m_game->state(), dice, GamePace::instant());
     roll.show();
     for (int i = 0; i < rollsBefore; ++i)
         clickButton(&roll, "Command1");
@@ -291,10 +290,10 @@ void TestRollWindow::endingTheRolling()
     QVERIFY(!roll.isVisible());
     QCOMPARE(roll.result(), int(QDialog::Accepted));
     QCOMPARE(dice.rollsStarted(), 1 + rollsBefore);
-    QCOMPARE(game().AbandonGame, abandon);
-    QCOMPARE(QList<int>(game().Potential.UpperValue.begin(), game().Potential.UpperValue.begin() + 6), upperValues);
+    QCOMPARE(m_game->state().AbandonGame, abandon);
+    QCOMPARE(QList<int>(m_game->state().Potential.UpperValue.begin(), m_game->state().Potential.UpperValue.begin() + 6), upperValues);
     // Only the analysis touches the lower values: chance is the sum of the dice.
-    QCOMPARE(game().Potential.LowerValue[Chance] != 0, analysed);
+    QCOMPARE(m_game->state().Potential.LowerValue[Chance] != 0, analysed);
     QCOMPARE(roll.wantsCurrentRoll(), currentRoll);
 }
 
@@ -307,13 +306,13 @@ void TestRollWindow::exitEndsProgramAtOnce()
             triggerAction(window, "exit");
     });
 
-    RollWindow roll(dice, GamePace::instant());
+    RollWindow roll(m_game->state(), dice, GamePace::instant());
     roll.exec();
     QVERIFY(!pilot.timedOut());
     QCOMPARE(ended.calls(), 1);
     QVERIFY(programEnding());
-    QCOMPARE(game().Potential.LowerValue[Chance], 0);
-    QCOMPARE(game().AbandonGame, 0);
+    QCOMPARE(m_game->state().Potential.LowerValue[Chance], 0);
+    QCOMPARE(m_game->state().AbandonGame, 0);
     QVERIFY(!roll.wantsCurrentRoll());
 }
 
@@ -330,19 +329,19 @@ void TestRollWindow::viewsScoreCard()
     ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 }, { 1, 1, 1, 1, 1 } });
     int viewOnlyWhileOpen = -1;
     ModalPilot pilot([&](QWidget *window) {
-        viewOnlyWhileOpen = game().ViewOnly;
+        viewOnlyWhileOpen = m_game->state().ViewOnly;
         clickButton(window, "Command1");
     });
 
-    RollWindow roll(dice, GamePace::instant());
+    RollWindow roll(m_game->state(), dice, GamePace::instant());
     roll.show();
     triggerOrClick(&roll, command);
     QVERIFY(!pilot.timedOut());
     QCOMPARE(pilot.seen(), QStringList { "ScoreCard" });
     QCOMPARE(viewOnlyWhileOpen, 1);
-    QCOMPARE(game().ViewOnly, 0);
+    QCOMPARE(m_game->state().ViewOnly, 0);
     QVERIFY(roll.isVisible());
-    QCOMPARE(game().RollNumber, 1);
+    QCOMPARE(m_game->state().RollNumber, 1);
     QCOMPARE(dice.rollsStarted(), 1);
     verifyDice(&roll, { 3, 3, 3, 5, 5 }, {});
 }
@@ -352,19 +351,19 @@ void TestRollWindow::viewsHighScores()
     ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 } });
     ModalPilot pilot([](QWidget *window) { qobject_cast<QDialog *>(window)->done(QDialog::Accepted); });
 
-    RollWindow roll(dice, GamePace::instant());
+    RollWindow roll(m_game->state(), dice, GamePace::instant());
     roll.show();
     triggerAction(&roll, "VHS");
     QVERIFY(!pilot.timedOut());
     QCOMPARE(pilot.seen(), QStringList { "scorelist" });
     QVERIFY(roll.isVisible());
-    QCOMPARE(game().RollNumber, 1);
+    QCOMPARE(m_game->state().RollNumber, 1);
 }
 
 void TestRollWindow::escapeAndFrameCloseDoNothing()
 {
     ScriptedDice &dice = m_game->script({ { 3, 3, 3, 5, 5 } });
-    RollWindow roll(dice, GamePace::instant());
+    RollWindow roll(m_game->state(), dice, GamePace::instant());
     QVERIFY(!(roll.windowFlags() & Qt::WindowCloseButtonHint));
     roll.show();
 
@@ -373,11 +372,11 @@ void TestRollWindow::escapeAndFrameCloseDoNothing()
     // "Roll" has the focus but is no default button: Enter does not roll.
     QVERIFY(QTest::qWaitForWindowActive(&roll));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(game().RollNumber, 1);
+    QCOMPARE(m_game->state().RollNumber, 1);
     QVERIFY(!roll.close());
     QVERIFY(roll.isVisible());
-    QCOMPARE(game().AbandonGame, 0);
-    QCOMPARE(game().Potential.LowerValue[Chance], 0);
+    QCOMPARE(m_game->state().AbandonGame, 0);
+    QCOMPARE(m_game->state().Potential.LowerValue[Chance], 0);
 }
 
 void TestRollWindow::keysHoldAndFreeDice_data()
@@ -406,7 +405,7 @@ void TestRollWindow::keysHoldAndFreeDice()
     QFETCH(int, die);
 
     ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 }, { 6, 6, 6, 6, 6 } });
-    RollWindow roll(dice, GamePace::instant());
+    RollWindow roll(m_game->state(), dice, GamePace::instant());
     roll.show();
     QVERIFY(QTest::qWaitForWindowActive(&roll));
     QWidget *focus = QApplication::focusWidget();
@@ -417,7 +416,7 @@ void TestRollWindow::keysHoldAndFreeDice()
         held[die] = 1;
     QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(QApplication::focusWidget(), focus);
-    QCOMPARE(game().Held, (std::array<int, 6> { held[0], held[1], held[2], held[3], held[4], 0 }));
+    QCOMPARE(m_game->state().Held, (std::array<int, 6> { held[0], held[1], held[2], held[3], held[4], 0 }));
     verifyDice(&roll, { 1, 2, 3, 4, 5 }, held);
 
     clickButton(&roll, "Command1");
@@ -427,7 +426,7 @@ void TestRollWindow::keysHoldAndFreeDice()
     verifyDice(&roll, after, held);
 
     QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(game().Held, (std::array<int, 6> {}));
+    QCOMPARE(m_game->state().Held, (std::array<int, 6> {}));
     verifyDice(&roll, after, {});
 }
 
@@ -437,34 +436,34 @@ void TestRollWindow::keysHoldAndFreeDice()
 void TestRollWindow::operationsOfAPlayer()
 {
     ScriptedDice &dice = m_game->script({ { 1, 2, 3, 4, 5 }, { 6, 5, 4, 3, 2 } });
-    RollWindow roll(dice, GamePace::instant());
+    RollWindow roll(m_game->state(), dice, GamePace::instant());
     QCOMPARE(roll.fileMenu()->objectName(), QStringLiteral("Filemenu"));
     QCOMPARE(roll.shownFaces(), (DiceFaces { 1, 2, 3, 4, 5 }));
 
     roll.holdDie(2, true);
     roll.holdDie(2, true);
     roll.holdDie(4, false);
-    QCOMPARE(game().Held, (std::array<int, 6> { 0, 0, 1, 0, 0, 0 }));
+    QCOMPARE(m_game->state().Held, (std::array<int, 6> { 0, 0, 1, 0, 0, 0 }));
     verifyDice(&roll, { 1, 2, 3, 4, 5 }, { 0, 0, 1, 0, 0 });
 
     roll.roll();
-    QCOMPARE(game().RollNumber, 2);
+    QCOMPARE(m_game->state().RollNumber, 2);
     QCOMPARE(roll.shownFaces(), (DiceFaces { 6, 5, 3, 3, 2 }));
     verifyDice(&roll, { 6, 5, 3, 3, 2 }, { 0, 0, 1, 0, 0 });
     roll.holdDie(2, false);
-    QCOMPARE(game().Held, (std::array<int, 6> {}));
+    QCOMPARE(m_game->state().Held, (std::array<int, 6> {}));
 
     roll.scoreNow();
     QCOMPARE(roll.result(), int(QDialog::Accepted));
     QVERIFY(roll.wantsCurrentRoll());
-    QCOMPARE(game().Potential.UpperValue[2], 6);
-    QCOMPARE(game().Potential.UpperValue[5], 6);
+    QCOMPARE(m_game->state().Potential.UpperValue[2], 6);
+    QCOMPARE(m_game->state().Potential.UpperValue[5], 6);
 }
 
 void TestRollWindow::firstRollIsNotPaced()
 {
     TimedDice dice(m_game->script({ { 1, 2, 3, 4, 5 } }));
-    RollWindow roll(dice, GamePace { std::chrono::milliseconds(1000) });
+    RollWindow roll(m_game->state(), dice, GamePace { std::chrono::milliseconds(1000) });
     QCOMPARE(dice.frameStarts().size(), FramesPerRoll);
     QVERIFY2(dice.frameStarts().last() - dice.frameStarts().first() < 1000,
         qPrintable(QString::number(dice.frameStarts().last() - dice.frameStarts().first())));
@@ -475,7 +474,7 @@ void TestRollWindow::tumbleIsPaced()
 {
     constexpr int interval = 25;
     TimedDice dice(m_game->script({ { 1, 2, 3, 4, 5 }, { 6, 6, 6, 6, 6 } }));
-    RollWindow roll(dice, GamePace { std::chrono::milliseconds(interval) });
+    RollWindow roll(m_game->state(), dice, GamePace { std::chrono::milliseconds(interval) });
     roll.show();
     QVERIFY(QTest::qWaitForWindowExposed(&roll));
 
@@ -496,7 +495,7 @@ void TestRollWindow::tumbleIsPaced()
 void TestRollWindow::inputDuringTumbleIsDropped()
 {
     TimedDice dice(m_game->script({ { 1, 2, 3, 4, 5 }, { 6, 6, 6, 6, 6 }, { 3, 3, 3, 3, 3 } }));
-    RollWindow roll(dice, GamePace { std::chrono::milliseconds(30) });
+    RollWindow roll(m_game->state(), dice, GamePace { std::chrono::milliseconds(30) });
     roll.show();
     QVERIFY(QTest::qWaitForWindowActive(&roll));
 
@@ -522,8 +521,8 @@ void TestRollWindow::inputDuringTumbleIsDropped()
     QVERIFY2(framesWhenClicked > FramesPerRoll && framesWhenClicked < 2 * FramesPerRoll,
         qPrintable(QString::number(framesWhenClicked)));
     QCOMPARE(dice.frameStarts().size(), 2 * FramesPerRoll);
-    QCOMPARE(game().RollNumber, 2);
-    QCOMPARE(game().Held, (std::array<int, 6> {}));
+    QCOMPARE(m_game->state().RollNumber, 2);
+    QCOMPARE(m_game->state().Held, (std::array<int, 6> {}));
     verifyDice(&roll, { 6, 6, 6, 6, 6 }, {});
     QVERIFY(!QApplication::activePopupWidget());
     QVERIFY(roll.isVisible());
@@ -531,7 +530,7 @@ void TestRollWindow::inputDuringTumbleIsDropped()
     // Afterwards the window takes clicks and keys again.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
     QTest::mouseClick(die(&roll, 0), Qt::LeftButton);
-    QCOMPARE(game().Held, (std::array<int, 6> { 1, 1, 0, 0, 0, 0 }));
+    QCOMPARE(m_game->state().Held, (std::array<int, 6> { 1, 1, 0, 0, 0, 0 }));
 }
 
 QTEST_MAIN(TestRollWindow)

@@ -35,11 +35,6 @@ QColor background(QWidget *card, const QString &name)
     return card->findChild<QLabel *>(name)->palette().color(QPalette::Window);
 }
 
-PlayerRecord &player()
-{
-    return game().Players[1];
-}
-
 } // namespace
 
 class TestScoreCard : public QObject
@@ -65,6 +60,13 @@ private slots:
     void placedInRightHalfOfMainWindow();
 
 private:
+    PlayerRecord &player() { return m_game->state().Players[1]; }
+    // The card opens as the roll window opens it: viewing while ViewOnly says so.
+    ScoreCard::Mode cardMode() const
+    {
+        return m_game->state().ViewOnly != 0 ? ScoreCard::Mode::Viewing : ScoreCard::Mode::Scoring;
+    }
+
     std::optional<TestGame> m_game;
     std::unique_ptr<MainWindow> m_main;
 };
@@ -72,11 +74,11 @@ private:
 void TestScoreCard::init()
 {
     m_game.emplace();
-    m_main = showTestMainWindow(m_game->dice());
-    game().PlayerCount = 2;
-    game().CurrentPlayer = 1;
+    m_main = showTestMainWindow(*m_game);
+    m_game->state().PlayerCount = 2;
+    m_game->state().CurrentPlayer = 1;
     player().Name = QStringLiteral("Bea");
-    game().Players[2].UpperScore = { 6, 6, 6, 6, 6, 6 };
+    m_game->state().Players[2].UpperScore = { 6, 6, 6, 6, 6, 6 };
 }
 
 void TestScoreCard::cleanup()
@@ -121,7 +123,7 @@ void TestScoreCard::totalsAndBonus()
     player().LowerScore = lower;
     player().Total = -1;
 
-    ScoreCard card(m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
     QCOMPARE(labelText(&card, "Label1"), QStringLiteral("Bea"));
     QCOMPARE(labelText(&card, "Upper0"), NumberText(upper[0]));
     QCOMPARE(labelText(&card, "lower3"), NumberText(lower[3]));
@@ -130,14 +132,14 @@ void TestScoreCard::totalsAndBonus()
     QTEST(labelText(&card, "Label5"), "lowerTotal");
     QTEST(labelText(&card, "Label7"), "grandTotal");
     QTEST(player().Total, "total");
-    QCOMPARE(game().Players[2].Total, 0);
+    QCOMPARE(m_game->state().Players[2].Total, 0);
 }
 
 void TestScoreCard::scoringModeOpensUsedCategoriesDisabled()
 {
     player().UpperUsed[1] = 1;
     player().LowerUsed[Pendaro] = 1;
-    ScoreCard card(m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
 
     for (int i = 0; i < 6; ++i)
         QCOMPARE(button(&card, QStringLiteral("Up%1").arg(i))->isEnabled(), i != 1);
@@ -150,7 +152,7 @@ void TestScoreCard::scoringModeOpensUsedCategoriesDisabled()
 
 void TestScoreCard::categoryCaptions()
 {
-    ScoreCard card(m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
     QStringList upper;
     for (int i = 0; i < UpperCategoryCount; ++i)
         upper << button(&card, QStringLiteral("Up%1").arg(i))->text();
@@ -185,14 +187,14 @@ void TestScoreCard::choosingScoresOneCategory()
     const int index = category.back().digitValue();
     const QString label = (upperSection ? QStringLiteral("Upper%1") : QStringLiteral("lower%1")).arg(index);
     // Every category has a potential score; only the chosen one is taken.
-    game().Potential.UpperValue = { 1, 2, 3, 4, 5, 6 };
-    game().Potential.LowerValue = { 7, 8, 9, 10, 11, 12, 13 };
-    (upperSection ? game().Potential.UpperValue : game().Potential.LowerValue)[index] = potential;
+    m_game->state().Potential.UpperValue = { 1, 2, 3, 4, 5, 6 };
+    m_game->state().Potential.LowerValue = { 7, 8, 9, 10, 11, 12, 13 };
+    (upperSection ? m_game->state().Potential.UpperValue : m_game->state().Potential.LowerValue)[index] = potential;
     player().UpperScore[0] = 3;
     player().UpperUsed[0] = 1;
 
     {
-        ScoreCard card(m_main.get(), m_main->mdiArea());
+        ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
         clickButton(&card, category);
         QCOMPARE(labelText(&card, label), shown);
         QCOMPARE(labelText(&card, "Label7"), NumberText(3 + potential));
@@ -236,8 +238,8 @@ void TestScoreCard::closingWaitsForChoice()
     QFETCH(bool, byEscape);
     QFETCH(bool, closes);
 
-    game().ViewOnly = viewOnly;
-    ScoreCard card(m_main.get(), m_main->mdiArea());
+    m_game->state().ViewOnly = viewOnly;
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
     QVERIFY(card.windowFlags() & Qt::WindowCloseButtonHint);
     card.show();
     if (chosen)
@@ -272,10 +274,10 @@ void TestScoreCard::operationsActThroughControls()
     QFETCH(bool, onesUsed);
     QFETCH(bool, scoresOnes);
 
-    game().ViewOnly = viewOnly;
-    game().Potential.UpperValue[0] = 3;
+    m_game->state().ViewOnly = viewOnly;
+    m_game->state().Potential.UpperValue[0] = 3;
     player().UpperUsed[0] = onesUsed ? 1 : 0;
-    ScoreCard card(m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
     card.show();
     const Category ones { Section::Upper, 0 };
     QCOMPARE(card.canChoose(ones), scoresOnes);
@@ -294,9 +296,9 @@ void TestScoreCard::operationsActThroughControls()
 
 void TestScoreCard::viewingChangesNothingButTotal()
 {
-    game().ViewOnly = 1;
-    game().Potential.UpperValue = { 5, 5, 5, 5, 5, 5 };
-    game().Potential.LowerValue = { 5, 5, 5, 5, 5, 5, 5 };
+    m_game->state().ViewOnly = 1;
+    m_game->state().Potential.UpperValue = { 5, 5, 5, 5, 5, 5 };
+    m_game->state().Potential.LowerValue = { 5, 5, 5, 5, 5, 5, 5 };
     player().UpperScore[3] = 12;
     player().UpperUsed[3] = 1;
     player().LowerScore[Chance] = 0;
@@ -304,7 +306,7 @@ void TestScoreCard::viewingChangesNothingButTotal()
     player().Total = 99;
     const PlayerRecord before = player();
 
-    ScoreCard card(m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
     card.show();
     for (QPushButton *b : card.findChildren<QPushButton *>()) {
         if (b->objectName() != QLatin1String("Command1")) {
@@ -334,7 +336,7 @@ void TestScoreCard::focusOrderSkipsDisabledButtons()
 {
     player().UpperUsed[1] = 1;
     player().LowerUsed[FullHouse] = 1;
-    ScoreCard card(m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
     card.show();
     QVERIFY(QTest::qWaitForWindowActive(&card));
 
@@ -360,7 +362,7 @@ void TestScoreCard::focusOrderSkipsDisabledButtons()
 void TestScoreCard::placedInRightHalfOfMainWindow()
 {
     const QSize client = m_main->mdiArea()->viewport()->size();
-    ScoreCard card(m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
     QCOMPARE(card.pos(), QPoint(client.width() / 2, (client.height() - card.height()) / 2));
     QCOMPARE(card.size(), QSize(354, 388));
 }

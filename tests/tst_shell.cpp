@@ -149,7 +149,7 @@ void TestShell::startUp()
             return;
         }
         mainShownDuringIntro = window.isVisible();
-        entriesDuringIntro = game().HighScores.count();
+        entriesDuringIntro = m_game->state().HighScores.count();
         clickButton(shown, QStringLiteral("Command1"));
     });
     window.start();
@@ -164,11 +164,11 @@ void TestShell::startUp()
     QVERIFY(window.frameGeometry().contains(window.screen()->availableGeometry()));
 
     // The table start-up left is the one the file gives.
-    const GameState afterStart = game();
+    const GameState afterStart = m_game->state();
     resetGame();
-    LoadHighScores();
-    QCOMPARE(afterStart.HighScores.count(), game().HighScores.count());
-    QVERIFY(afterStart.HighScores == game().HighScores);
+    m_game->state().HighScores.LoadHighScores();
+    QCOMPARE(afterStart.HighScores.count(), m_game->state().HighScores.count());
+    QVERIFY(afterStart.HighScores == m_game->state().HighScores);
 }
 
 void TestShell::startUpStopsWhenProgramEnds()

@@ -42,10 +42,10 @@ void TestTextFit::initTestCase()
 void TestTextFit::init()
 {
     m_game.emplace();
-    m_main = showTestMainWindow(m_game->dice());
-    game().PlayerCount = 1;
-    game().CurrentPlayer = 1;
-    game().RoundNumber = 13;
+    m_main = showTestMainWindow(*m_game);
+    m_game->state().PlayerCount = 1;
+    m_game->state().CurrentPlayer = 1;
+    m_game->state().RoundNumber = 13;
 }
 
 void TestTextFit::cleanup()
@@ -64,7 +64,7 @@ void TestTextFit::textsFit_data()
 void TestTextFit::textsFit()
 {
     QFETCH(QString, window);
-    const std::unique_ptr<QWidget> opened = openWindow(window, *m_main, m_game->script({ { 6, 6, 6, 6, 6 } }));
+    const std::unique_ptr<QWidget> opened = openWindow(window, *m_main, m_game->state(), m_game->script({ { 6, 6, 6, 6, 6 } }));
     QVERIFY(opened);
     QVERIFY(QTest::qWaitForWindowExposed(opened.get()));
     QCOMPARE(textsThatDoNotFit(opened.get()), QStringList());

@@ -41,13 +41,13 @@ private:
 void TestTurn::init()
 {
     m_game.emplace();
-    m_main = showTestMainWindow(m_game->dice());
-    game().PlayerCount = 2;
-    game().Players[1].Name = QStringLiteral("Ann");
-    game().Players[2].Name = QStringLiteral("Bob");
-    game().Players[2].UpperScore[3] = 8;
-    game().Players[2].UpperUsed[3] = 1;
-    game().RoundNumber = 2;
+    m_main = showTestMainWindow(*m_game);
+    m_game->state().PlayerCount = 2;
+    m_game->state().Players[1].Name = QStringLiteral("Ann");
+    m_game->state().Players[2].Name = QStringLiteral("Bob");
+    m_game->state().Players[2].UpperScore[3] = 8;
+    m_game->state().Players[2].UpperUsed[3] = 1;
+    m_game->state().RoundNumber = 2;
 }
 
 void TestTurn::cleanup()
@@ -91,23 +91,23 @@ void TestTurn::oneTurnThroughTheWindows()
     const GameEvents &reports = m_main->events();
     connect(&reports, &GameEvents::rolling, this, [&](RollWindow *roll) {
         events << QStringLiteral("rolling %1").arg(roll->isVisible());
-        connect(roll, &RollWindow::rolled, this, [&] { events << QStringLiteral("rolled %1").arg(game().RollNumber); });
+        connect(roll, &RollWindow::rolled, this, [&] { events << QStringLiteral("rolled %1").arg(m_game->state().RollNumber); });
     });
     connect(&reports, &GameEvents::scoring, this,
         [&](ScoreCard *card) { events << QStringLiteral("scoring %1").arg(card->isVisible()); });
     connect(&reports, &GameEvents::turnEnded, this, [&] { events << QStringLiteral("turn ended"); });
 
-    game().Potential = {};
-    game().CurrentPlayer = 2;
-    game().RollNumber = 1;
+    m_game->state().Potential = {};
+    m_game->state().CurrentPlayer = 2;
+    m_game->state().RollNumber = 1;
     QVERIFY(playTurn(m_main->gameTable()));
     QCOMPARE(events, QStringList({ "rolling 0", "rolled 2", "scoring 0", "turn ended" }));
     QVERIFY(!pilot.timedOut());
     QVERIFY(!programEnding());
     QCOMPARE(pilot.seen(), QStringList({ "roll", "ScoreCard" }));
-    QCOMPARE(game().AbandonGame, 0);
-    QCOMPARE(game().RollNumber, 2);
-    QCOMPARE(game().Held, (std::array<int, 6> { 1, 1, 0, 0, 0, 0 }));
+    QCOMPARE(m_game->state().AbandonGame, 0);
+    QCOMPARE(m_game->state().RollNumber, 2);
+    QCOMPARE(m_game->state().Held, (std::array<int, 6> { 1, 1, 0, 0, 0, 0 }));
 
     // The current-roll window showed the dice as they were, the held fours black.
     QCOMPARE(currentRollCaption, QStringLiteral("Current Roll"));
@@ -120,13 +120,13 @@ void TestTurn::oneTurnThroughTheWindows()
     QVERIFY(!subWindow(*m_main, "Croll"));
 
     // Four of a Kind with 4 4 4 3 4 scores the sum of the dice.
-    const PlayerRecord &bob = game().Players[2];
+    const PlayerRecord &bob = m_game->state().Players[2];
     QCOMPARE(bob.LowerScore[FourOfAKind], 19);
     QCOMPARE(bob.LowerUsed[FourOfAKind], 1);
     QCOMPARE(bob.Total, 27);
     QCOMPARE(bob.UpperScore[3], 8);
-    QCOMPARE(game().Players[1].Total, 0);
-    QCOMPARE(game().Players[1].LowerUsed[FourOfAKind], 0);
+    QCOMPARE(m_game->state().Players[1].Total, 0);
+    QCOMPARE(m_game->state().Players[1].LowerUsed[FourOfAKind], 0);
 }
 
 void TestTurn::currentRollOnlyWhileScoring_data()
@@ -183,16 +183,16 @@ void TestTurn::currentRollOnlyWhileScoring()
         }
     });
 
-    game().CurrentPlayer = 1;
-    game().RollNumber = 1;
+    m_game->state().CurrentPlayer = 1;
+    m_game->state().RollNumber = 1;
     QCOMPARE(playTurn(m_main->gameTable()), turnGoesOn);
     QVERIFY(!pilot.timedOut());
     QCOMPARE(pilot.seen(), windows);
     QCOMPARE(currentRollWhileScoring.value_or(false), currentRoll);
     QVERIFY(!subWindow(*m_main, "Croll"));
-    QCOMPARE(game().AbandonGame, 0);
-    QCOMPARE(game().Players[1].LowerScore[LargeStraight], largeStraight);
-    QCOMPARE(game().Players[1].LowerUsed[LargeStraight], largeStraight != 0 ? 1 : 0);
+    QCOMPARE(m_game->state().AbandonGame, 0);
+    QCOMPARE(m_game->state().Players[1].LowerScore[LargeStraight], largeStraight);
+    QCOMPARE(m_game->state().Players[1].LowerUsed[LargeStraight], largeStraight != 0 ? 1 : 0);
 }
 
 QTEST_MAIN(TestTurn)

@@ -24,21 +24,22 @@ QStringList openableWindows()
         QStringLiteral("Croll"), QStringLiteral("summary"), QStringLiteral("scorelist"), QStringLiteral("GameReview") };
 }
 
-std::unique_ptr<QWidget> openWindow(const QString &name, MainWindow &main, DiceSource &dice)
+std::unique_ptr<QWidget> openWindow(const QString &name, MainWindow &main, GameState &game, DiceSource &dice)
 {
     std::unique_ptr<QWidget> window;
     if (name == u"intro") {
         window = std::make_unique<IntroWindow>();
     } else if (name == u"roll") {
-        window = std::make_unique<RollWindow>(dice, GamePace::instant(), &main, main.mdiArea());
+        window = std::make_unique<RollWindow>(game, dice, GamePace::instant(), &main, main.mdiArea());
     } else if (name == u"ScoreCard") {
-        window = std::make_unique<ScoreCard>(&main, main.mdiArea());
+        const auto mode = game.ViewOnly != 0 ? ScoreCard::Mode::Viewing : ScoreCard::Mode::Scoring;
+        window = std::make_unique<ScoreCard>(game, mode, &main, main.mdiArea());
     } else if (name == u"summary") {
-        window = std::make_unique<SummaryWindow>(&main);
+        window = std::make_unique<SummaryWindow>(game, &main);
     } else if (name == u"scorelist") {
-        window = std::make_unique<ScoreListWindow>(&main);
+        window = std::make_unique<ScoreListWindow>(game.HighScores, &main);
     } else if (name == u"Croll") {
-        const RollWindow roll(dice, GamePace::instant(), &main);
+        const RollWindow roll(game, dice, GamePace::instant(), &main);
         CurrentRoll *current = CurrentRoll::open(main.mdiArea(), roll.diePictures(), roll.dieNames());
         window.reset(current->parentWidget());
     } else if (name == u"GameReview") {

@@ -3,10 +3,12 @@
 #include "core/review/gamereview.h"
 #include "core/rules/gamestate.h"
 
-void fillSampleGame()
+void fillSampleGame(GameState &state)
 {
-    resetGame();
-    GameState &state = game();
+    // A fresh game in the same high score folder.
+    HighScoreStore highScores(state.HighScores.folder());
+    state = GameState();
+    state.HighScores = highScores;
     state.PlayerCount = 3;
     state.Players[1].Name = QStringLiteral("Ann");
     state.Players[2].Name = QStringLiteral("Bert");
@@ -26,10 +28,10 @@ void fillSampleGame()
     state.Players[2].Total = 80;
     state.Players[3].Total = 0;
 
-    state.HighScores = HighScoreTable();
-    state.HighScores.append(250, QStringLiteral("Ann"));
-    state.HighScores.append(175, QStringLiteral("Carla"));
-    state.HighScores.append(100, QStringLiteral("Bert"));
+    HighScoreTable &table = state.HighScores.table();
+    table.append(250, QStringLiteral("Ann"));
+    table.append(175, QStringLiteral("Carla"));
+    table.append(100, QStringLiteral("Bert"));
 }
 
 GameReview sampleReview()

@@ -1,9 +1,11 @@
 #pragma once
 
-// Fills the program's state with a game under way, so that every window has something to
-// show: three players (Ann, Bert, Carla) in round 5, Bert's turn with four categories
-// used, totals for the summary and three high score entries.
-void fillSampleGame();
+struct GameState;
+
+// Fills the state with a game under way, so that every window has something to show: three
+// players (Ann, Bert, Carla) in round 5, Bert's turn with four categories used, totals for
+// the summary and three high score entries. The high score folder stays as it was.
+void fillSampleGame(GameState &state);
 
 struct GameReview;
 

@@ -1,30 +1,20 @@
 #include "testgame.h"
 
-#include "core/rules/gamestate.h"
 #include "gui/common/programend.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
-namespace {
-
-void resetProgram()
-{
-    resetGame();
-    resetProgramEnd();
-}
-
-} // namespace
-
 TestGame::TestGame()
     : m_previousFolder(QDir::currentPath())
     , m_previousStateHome(qgetenv("XDG_STATE_HOME"))
     , m_hadStateHome(qEnvironmentVariableIsSet("XDG_STATE_HOME"))
 {
-    resetProgram();
+    resetProgramEnd();
     if (!m_folder.isValid() || !QDir::setCurrent(m_folder.path()))
         QTest::qFail("cannot work in a temporary folder", __FILE__, __LINE__);
+    m_state.HighScores.setFolder(m_folder.path());
     // A test never meets, keeps or removes the user's own unfinished game.
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("state"))));
 }
@@ -36,7 +26,7 @@ TestGame::~TestGame()
     else
         qunsetenv("XDG_STATE_HOME");
     QDir::setCurrent(m_previousFolder);
-    resetProgram();
+    resetProgramEnd();
 }
 
 QString TestGame::stateFolder() const

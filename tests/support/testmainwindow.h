@@ -4,9 +4,9 @@
 
 #include <memory>
 
-class DiceSource;
+class TestGame;
 
 // A main window of a known size, shown, for the windows that place themselves in its
-// client area; its game rolls with dice, waits for nothing and is played as options ask.
-// The program's appearance is applied first.
-std::unique_ptr<MainWindow> showTestMainWindow(DiceSource &dice, const PlayOptions &options = {});
+// client area; it plays in the test's game state, rolls with the test's dice, waits for
+// nothing and plays as options ask. The program's appearance is applied first.
+std::unique_ptr<MainWindow> showTestMainWindow(TestGame &game, const PlayOptions &options = {});
