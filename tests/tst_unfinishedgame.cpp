@@ -47,9 +47,9 @@ GameState played(const Seats &seats, int round, int current, bool scored, int ro
         record.Computer = !seats[p - 1].level.isEmpty();
         const int turns = round - 1 + (p < current || (p == current && scored) ? 1 : 0);
         for (int turn = 0; turn < turns; ++turn) {
-            std::array<QString, DiceCount> dice;
-            for (QString &die : dice)
-                die = QString::number(random.bounded(1, 7));
+            DiceFaces dice;
+            for (int &die : dice)
+                die = random.bounded(1, 7);
             PotentialScores potential;
             analyzeDice(dice, potential);
             const int category = (turn * 5 + p) % RoundsPerGame;

@@ -40,12 +40,13 @@ struct CategoryScores
 };
 
 // Every score each category can take: what the roll analysis gives for some roll. The
-// analysis sorts the dice first, so every roll in order from the lowest face is enough.
-void addRolls(CategoryScores &possible, std::array<QString, DiceCount> &values, int die, int lowest)
+// analysis goes by how often each face shows, so every roll in order from the lowest
+// face is enough.
+void addRolls(CategoryScores &possible, DiceFaces &dice, int die, int lowest)
 {
     if (die == DiceCount) {
         PotentialScores potential;
-        analyzeDice(values, potential);
+        analyzeDice(dice, potential);
         for (int i = 0; i < UpperCategoryCount; ++i)
             possible.upper[i].set(potential.UpperValue[i]);
         for (int i = 0; i < LowerCategoryCount; ++i)
@@ -53,16 +54,16 @@ void addRolls(CategoryScores &possible, std::array<QString, DiceCount> &values, 
         return;
     }
     for (int face = lowest; face <= 6; ++face) {
-        values[die] = QString::number(face);
-        addRolls(possible, values, die + 1, face);
+        dice[die] = face;
+        addRolls(possible, dice, die + 1, face);
     }
 }
 
 CategoryScores makePossibleScores()
 {
     CategoryScores possible;
-    std::array<QString, DiceCount> values;
-    addRolls(possible, values, 0, 1);
+    DiceFaces dice {};
+    addRolls(possible, dice, 0, 1);
     return possible;
 }
 

@@ -121,10 +121,7 @@ void RollWindow::roll_Die()
 
 void RollWindow::AnalyzeRoll()
 {
-    std::array<QString, DiceCount> values;
-    for (int i = 0; i < DiceCount; ++i)
-        values[i] = m_die[i]->value();
-    analyzeDice(values, game().Potential);
+    analyzeDice(shownFaces(), game().Potential);
 }
 
 std::array<QPixmap, DiceCount> RollWindow::diePictures() const

@@ -15,11 +15,8 @@ namespace {
 // Scores the dice in the category as the score card does, totals included.
 void scoreOnCard(PlayerRecord &player, int category, const Dice &dice)
 {
-    std::array<QString, DiceCount> texts;
-    for (int die = 0; die < DiceCount; ++die)
-        texts[die] = QString::number(dice[die]);
     PotentialScores potential;
-    analyzeDice(texts, potential);
+    analyzeDice(dice, potential);
     scoreCategory(player, cardCategory(category), potential);
     std::array<QString, UpperCategoryCount> upper;
     std::array<QString, LowerCategoryCount> lower;
