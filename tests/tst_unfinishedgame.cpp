@@ -57,13 +57,7 @@ GameState played(const Seats &seats, int round, int current, bool scored, int ro
                 category < UpperCategoryCount ? Category { Section::Upper, category }
                                               : Category { Section::Lower, category - UpperCategoryCount },
                 potential);
-            std::array<QString, UpperCategoryCount> upper;
-            std::array<QString, LowerCategoryCount> lower;
-            for (int i = 0; i < UpperCategoryCount; ++i)
-                upper[i] = NumberText(record.UpperScore[i]);
-            for (int i = 0; i < LowerCategoryCount; ++i)
-                lower[i] = NumberText(record.LowerScore[i]);
-            record.Total = roundToInteger(cardTotals(upper, lower).grand);
+            record.Total = roundToInteger(cardTotals(record).grand);
         }
     }
     state.RoundNumber = round;

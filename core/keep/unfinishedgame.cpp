@@ -347,19 +347,15 @@ void UnfinishedGame::toGameState(GameState &state) const
         PlayerRecord &record = state.Players[p];
         record.Name = player.name;
         record.Computer = player.computer;
-        int upper = 0;
-        int lower = 0;
         for (int i = 0; i < UpperCategoryCount; ++i) {
             record.UpperScore[i] = player.upperScore[i];
             record.UpperUsed[i] = player.upperUsed[i] ? 1 : 0;
-            upper += player.upperScore[i];
         }
         for (int i = 0; i < LowerCategoryCount; ++i) {
             record.LowerScore[i] = player.lowerScore[i];
             record.LowerUsed[i] = player.lowerUsed[i] ? 1 : 0;
-            lower += player.lowerScore[i];
         }
-        record.Total = upper + upperBonus(upper) + lower;
+        record.Total = int(cardTotals(record).grand);
     }
     state.CurrentPlayer = currentPlayer;
     state.RoundNumber = round;

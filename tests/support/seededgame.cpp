@@ -18,13 +18,7 @@ void scoreOnCard(PlayerRecord &player, int category, const Dice &dice)
     PotentialScores potential;
     analyzeDice(dice, potential);
     scoreCategory(player, cardCategory(category), potential);
-    std::array<QString, UpperCategoryCount> upper;
-    std::array<QString, LowerCategoryCount> lower;
-    for (int i = 0; i < UpperCategoryCount; ++i)
-        upper[i] = NumberText(player.UpperScore[i]);
-    for (int i = 0; i < LowerCategoryCount; ++i)
-        lower[i] = NumberText(player.LowerScore[i]);
-    player.Total = roundToInteger(cardTotals(upper, lower).grand);
+    player.Total = roundToInteger(cardTotals(player).grand);
 }
 
 ComputerLevel levelOf(Seat seat)
