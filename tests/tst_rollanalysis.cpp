@@ -1,8 +1,12 @@
 #include "core/rules/rollanalysis.h"
 
+#include "core/rules/numbertext.h"
+#include "core/rules/scoring.h"
+
 #include <QTest>
 
 #include <algorithm>
+#include <vector>
 
 using Dice = std::array<int, 5>;
 using Values = std::array<int, 7>;
@@ -22,6 +26,13 @@ template <> char *toString(const Values &values)
 
 namespace {
 
+PotentialScores analyzed(const Dice &dice)
+{
+    PotentialScores potential;
+    analyzeDice(dice, potential);
+    return potential;
+}
+
 // The dice as the die images store them: plain digits.
 std::array<QString, 5> dieTexts(const Dice &dice)
 {
@@ -31,12 +42,96 @@ std::array<QString, 5> dieTexts(const Dice &dice)
     return texts;
 }
 
-PotentialScores analyzed(const Dice &dice)
+// The earlier reading of a roll, kept here only to hold the analysis to it: the dice came
+// as the die images' texts, and straights and full houses were found by writing the sorted
+// dice as number text, reading that back as one number and looking it up in lists.
+namespace earlier {
+
+constexpr std::array<int, 2> largeStraights { 12345, 23456 };
+constexpr std::array<int, 14> smallStraights { 11234, 12234, 12334, 12344, 12346, 22345, 23345, 23445, 23455, 13456,
+    33456, 34456, 34556, 34566 };
+constexpr std::array<int, 30> fullHouses { 11122, 11222, 11133, 11333, 11144, 11444, 11155, 11555, 11166, 11666, //
+    22233, 22333, 22244, 22444, 22255, 22555, 22266, 22666, //
+    33344, 33444, 33355, 33555, 33366, 33666, //
+    44455, 44555, 44466, 44666, //
+    55566, 55666 };
+
+template <std::size_t N> bool contains(const std::array<int, N> &patterns, int pattern)
 {
-    PotentialScores potential;
-    analyzeDice(dieTexts(dice), potential);
-    return potential;
+    return std::find(patterns.begin(), patterns.end(), pattern) != patterns.end();
 }
+
+void readRoll(const std::array<QString, 5> &dieValues, PotentialScores &potential)
+{
+    std::array<int, 5> dice {};
+    for (std::size_t die = 0; die < dice.size(); ++die)
+        dice[die] = roundToInteger(TextValue(dieValues[die]));
+
+    std::array<int, 7> sorted {};
+    for (int face = 1; face <= 6; ++face) {
+        potential.UpperValue[face - 1] = 0;
+        for (std::size_t die = 0; die < dice.size(); ++die) {
+            sorted[die] = dice[die];
+            if (dice[die] == face)
+                potential.UpperValue[face - 1] += face;
+        }
+    }
+
+    for (int face = 1; face <= 6; ++face) {
+        int count = 0;
+        int sum = 0;
+        for (const int value : dice) {
+            if (value == face)
+                ++count;
+            sum += value;
+        }
+        bool stop = true;
+        switch (count) {
+        case 3:
+            potential.LowerValue[ThreeOfAKind] = sum;
+            break;
+        case 4:
+            potential.LowerValue[ThreeOfAKind] = sum;
+            potential.LowerValue[FourOfAKind] = sum;
+            break;
+        case 5:
+            potential.LowerValue[ThreeOfAKind] = sum;
+            potential.LowerValue[FourOfAKind] = sum;
+            potential.LowerValue[Pendaro] = PendaroScore;
+            potential.LowerValue[FullHouse] = FullHouseScore;
+            break;
+        default:
+            stop = false;
+            break;
+        }
+        potential.LowerValue[Chance] = sum;
+        if (stop)
+            break;
+    }
+
+    for (int limit = 3; limit >= 0; --limit) {
+        for (int k = 0; k <= limit; ++k) {
+            if (sorted[k + 1] < sorted[k])
+                std::swap(sorted[k], sorted[k + 1]);
+        }
+    }
+
+    QString text;
+    for (int j = 0; j <= 4; ++j)
+        text += NumberText(sorted[j]);
+    const int pattern = roundToInteger(TextValue(text));
+
+    if (contains(largeStraights, pattern)) {
+        potential.LowerValue[SmallStraight] = SmallStraightScore;
+        potential.LowerValue[LargeStraight] = LargeStraightScore;
+    } else if (contains(smallStraights, pattern)) {
+        potential.LowerValue[SmallStraight] = SmallStraightScore;
+    } else if (contains(fullHouses, pattern)) {
+        potential.LowerValue[FullHouse] = FullHouseScore;
+    }
+}
+
+} // namespace earlier
 
 QString diceName(const Dice &dice)
 {
@@ -92,6 +187,7 @@ private slots:
     void scores_data();
     void scores();
     void everyRollMatchesTheCategoryRules();
+    void everyRollScoresAsTheEarlierReading();
     void clearsUpperButOnlySetsLowerValues();
 };
 
@@ -151,6 +247,41 @@ void TestRollAnalysis::everyRollMatchesTheCategoryRules()
     }
 }
 
+void TestRollAnalysis::everyRollScoresAsTheEarlierReading()
+{
+    // Every ordered roll, and a few dice off the faces (a window before its first roll
+    // shows zeros), each from fresh potential scores and from leftovers of an earlier turn:
+    // which values are set, cleared or left must not change either.
+    std::vector<Dice> rolls;
+    for (int code = 0; code < 6 * 6 * 6 * 6 * 6; ++code) {
+        Dice dice;
+        int rest = code;
+        for (int &value : dice) {
+            value = rest % 6 + 1;
+            rest /= 6;
+        }
+        rolls.push_back(dice);
+    }
+    for (const Dice &offFaces : { Dice { 0, 0, 0, 0, 0 }, Dice { 0, 1, 2, 3, 4 }, Dice { 1, 2, 3, 4, 7 },
+             Dice { 3, 4, 5, 6, 0 }, Dice { 2, 2, 2, 9, 9 }, Dice { 5, 5, 5, 5, -1 } })
+        rolls.push_back(offFaces);
+
+    PotentialScores leftover;
+    leftover.UpperValue = { -1, -2, -3, -4, -5, -6, -7 };
+    leftover.LowerValue = { -8, -9, -10, -11, -12, -13, -14 };
+    for (const PotentialScores &start : { PotentialScores {}, leftover }) {
+        for (const Dice &dice : rolls) {
+            PotentialScores actual = start;
+            analyzeDice(dice, actual);
+            PotentialScores expected = start;
+            earlier::readRoll(dieTexts(dice), expected);
+            const QByteArray name = diceName(dice).toLatin1() + (start.UpperValue[0] < 0 ? " after a turn" : "");
+            QVERIFY2(actual.UpperValue == expected.UpperValue, name.constData());
+            QVERIFY2(actual.LowerValue == expected.LowerValue, name.constData());
+        }
+    }
+}
+
 void TestRollAnalysis::clearsUpperButOnlySetsLowerValues()
 {
     // Leftovers from an earlier analysis: the upper section is worked out afresh, while
@@ -159,7 +290,7 @@ void TestRollAnalysis::clearsUpperButOnlySetsLowerValues()
     PotentialScores potential;
     potential.UpperValue.fill(99);
     potential.LowerValue.fill(99);
-    analyzeDice(dieTexts({ 2, 2, 5, 5, 5 }), potential);
+    analyzeDice({ 2, 2, 5, 5, 5 }, potential);
 
     QCOMPARE(potential.UpperValue, (Values { 0, 4, 0, 0, 15, 0, 99 }));
     QCOMPARE(potential.LowerValue, (Values { 19, 99, 25, 99, 19, 99, 99 }));

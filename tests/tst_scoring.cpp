@@ -1,8 +1,9 @@
 #include "core/rules/gamestate.h"
-#include "core/rules/numbertext.h"
 #include "core/rules/scoring.h"
 
 #include <QTest>
+
+#include <climits>
 
 using Scores = std::array<int, 7>;
 
@@ -10,12 +11,12 @@ Q_DECLARE_METATYPE(Section)
 
 namespace {
 
-template <std::size_t N> std::array<QString, N> texts(const Scores &scores)
+PlayerRecord cardWith(const Scores &upper, const Scores &lower)
 {
-    std::array<QString, N> shown;
-    for (std::size_t i = 0; i < N; ++i)
-        shown[i] = NumberText(scores[i]);
-    return shown;
+    PlayerRecord player;
+    player.UpperScore = upper;
+    player.LowerScore = lower;
+    return player;
 }
 
 } // namespace
@@ -27,7 +28,6 @@ class TestScoring : public QObject
 private slots:
     void totalsAndBonus_data();
     void totalsAndBonus();
-    void totalsReadTheShownTexts();
     void scoringTakesThePotentialOnce_data();
     void scoringTakesThePotentialOnce();
 };
@@ -36,19 +36,30 @@ void TestScoring::totalsAndBonus_data()
 {
     QTest::addColumn<Scores>("upper");
     QTest::addColumn<Scores>("lower");
-    QTest::addColumn<double>("upperTotal");
+    QTest::addColumn<qint64>("upperTotal");
     QTest::addColumn<int>("bonus");
-    QTest::addColumn<double>("lowerTotal");
-    QTest::addColumn<double>("grandTotal");
+    QTest::addColumn<qint64>("lowerTotal");
+    QTest::addColumn<qint64>("grandTotal");
 
-    QTest::newRow("empty card") << Scores {} << Scores {} << 0.0 << 0 << 0.0 << 0.0;
-    QTest::newRow("upper 62: no bonus") << Scores { 2, 6, 12, 16, 20, 6 } << Scores { 0, 0, 25, 0, 20 } << 62.0 << 0
-                                        << 45.0 << 107.0;
-    QTest::newRow("upper 63: bonus") << Scores { 3, 6, 12, 16, 20, 6 } << Scores { 0, 0, 25, 0, 20 } << 63.0 << 35
-                                     << 45.0 << 143.0;
-    QTest::newRow("upper above 63") << Scores { 5, 10, 15, 20, 25, 30 } << Scores {} << 105.0 << 35 << 0.0 << 140.0;
-    QTest::newRow("best card") << Scores { 5, 10, 15, 20, 25, 30 } << Scores { 30, 30, 25, 50, 30, 30, 40 } << 105.0
-                               << 35 << 235.0 << 375.0;
+    QTest::newRow("empty card") << Scores {} << Scores {} << 0LL << 0 << 0LL << 0LL;
+    QTest::newRow("upper 62: no bonus") << Scores { 2, 6, 12, 16, 20, 6 } << Scores { 0, 0, 25, 0, 20 } << 62LL << 0
+                                        << 45LL << 107LL;
+    QTest::newRow("upper 63: bonus") << Scores { 3, 6, 12, 16, 20, 6 } << Scores { 0, 0, 25, 0, 20 } << 63LL << 35
+                                     << 45LL << 143LL;
+    QTest::newRow("upper above 63") << Scores { 5, 10, 15, 20, 25, 30 } << Scores {} << 105LL << 35 << 0LL << 140LL;
+    QTest::newRow("best card") << Scores { 5, 10, 15, 20, 25, 30 } << Scores { 30, 30, 25, 50, 30, 30, 40 } << 105LL
+                               << 35 << 235LL << 375LL;
+    // The seventh upper slot is no category.
+    QTest::newRow("upper slot 6 not added") << Scores { 0, 0, 0, 0, 0, 0, 70 } << Scores {} << 0LL << 0 << 0LL << 0LL;
+    QTest::newRow("negative scores") << Scores { -3, 0, 0, 0, 0, 70 } << Scores { -50, 0, 0, 0, 5 } << 67LL << 35
+                                     << -45LL << 57LL;
+    QTest::newRow("negative upper: no bonus")
+        << Scores { -100, 0, 0, 0, 0, 0 } << Scores { 0, 0, 0, 0, 100 } << -100LL << 0 << 100LL << 0LL;
+    // Beyond what an int holds: added up without overflow.
+    QTest::newRow("large scores") << Scores { INT_MAX, INT_MAX, 0, 0, 0, 0 } << Scores { INT_MAX, 0, 0, 0, 0, 0, 1 }
+                                  << 4294967294LL << 35 << 2147483648LL << 6442450977LL;
+    QTest::newRow("large negative scores") << Scores { INT_MIN, 0, 0, 0, 0, 0 } << Scores { INT_MIN, -1 }
+                                           << -2147483648LL << 0 << -2147483649LL << -4294967297LL;
 }
 
 void TestScoring::totalsAndBonus()
@@ -56,24 +67,11 @@ void TestScoring::totalsAndBonus()
     QFETCH(Scores, upper);
     QFETCH(Scores, lower);
 
-    const CardTotals totals = cardTotals(texts<UpperCategoryCount>(upper), texts<LowerCategoryCount>(lower));
+    const CardTotals totals = cardTotals(cardWith(upper, lower));
     QTEST(totals.upper, "upperTotal");
     QTEST(totals.bonus, "bonus");
     QTEST(totals.lower, "lowerTotal");
     QTEST(totals.grand, "grandTotal");
-}
-
-void TestScoring::totalsReadTheShownTexts()
-{
-    // Whatever a score box shows is added up by the number rules: blanks are skipped,
-    // reading stops at the first character that cannot continue a number.
-    std::array<QString, UpperCategoryCount> upper { " 1 0", "20x", "", " 30", "-4", " 6" };
-    std::array<QString, LowerCategoryCount> lower { "12abc", " ", "abc", "", "", "", " 3" };
-    const CardTotals totals = cardTotals(upper, lower);
-    QCOMPARE(totals.upper, 62.0);
-    QCOMPARE(totals.bonus, 0);
-    QCOMPARE(totals.lower, 15.0);
-    QCOMPARE(totals.grand, 77.0);
 }
 
 void TestScoring::scoringTakesThePotentialOnce_data()

@@ -102,11 +102,8 @@ public:
     {
         for (int code = 0; code < OrderedRolls; ++code) {
             const Dice dice = diceOfCode(code);
-            std::array<QString, 5> texts;
-            for (int die = 0; die < 5; ++die)
-                texts[die] = QString::number(dice[die]);
             PotentialScores potential;
-            analyzeDice(texts, potential);
+            analyzeDice(dice, potential);
             for (int upper = 0; upper < UpperCategoryCount; ++upper)
                 m_scores[code][upperCategory(upper)] = potential.UpperValue[upper];
             for (int lower = 0; lower < LowerCategoryCount; ++lower)

@@ -47,9 +47,9 @@ GameState played(const Seats &seats, int round, int current, bool scored, int ro
         record.Computer = !seats[p - 1].level.isEmpty();
         const int turns = round - 1 + (p < current || (p == current && scored) ? 1 : 0);
         for (int turn = 0; turn < turns; ++turn) {
-            std::array<QString, DiceCount> dice;
-            for (QString &die : dice)
-                die = QString::number(random.bounded(1, 7));
+            DiceFaces dice;
+            for (int &die : dice)
+                die = random.bounded(1, 7);
             PotentialScores potential;
             analyzeDice(dice, potential);
             const int category = (turn * 5 + p) % RoundsPerGame;
@@ -57,13 +57,7 @@ GameState played(const Seats &seats, int round, int current, bool scored, int ro
                 category < UpperCategoryCount ? Category { Section::Upper, category }
                                               : Category { Section::Lower, category - UpperCategoryCount },
                 potential);
-            std::array<QString, UpperCategoryCount> upper;
-            std::array<QString, LowerCategoryCount> lower;
-            for (int i = 0; i < UpperCategoryCount; ++i)
-                upper[i] = NumberText(record.UpperScore[i]);
-            for (int i = 0; i < LowerCategoryCount; ++i)
-                lower[i] = NumberText(record.LowerScore[i]);
-            record.Total = roundToInteger(cardTotals(upper, lower).grand);
+            record.Total = roundToInteger(cardTotals(record).grand);
         }
     }
     state.RoundNumber = round;

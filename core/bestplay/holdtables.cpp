@@ -3,8 +3,6 @@
 #include "core/rules/rollanalysis.h"
 #include "core/rules/scoring.h"
 
-#include <QString>
-
 #include <algorithm>
 
 namespace solver {
@@ -17,11 +15,8 @@ constexpr int CountCodes = 6 * 6 * 6 * 6 * 6 * 6;
 // The roll analysis of the game, by category number.
 std::array<int, CategoryCount> analyzedScores(const Dice &dice)
 {
-    std::array<QString, DiceCount> texts;
-    for (int die = 0; die < DiceCount; ++die)
-        texts[die] = QString::number(dice[die]);
     PotentialScores potential;
-    analyzeDice(texts, potential);
+    analyzeDice(dice, potential);
 
     std::array<int, CategoryCount> scores {};
     for (int category = 0; category < CategoryCount; ++category)

@@ -34,12 +34,9 @@ CardState cardState(const PlayerRecord &player)
         if (!isCategoryOpen(player, cardCategory(category)))
             card.used |= categoryBit(category);
     }
-    int lowerTotal = 0;
-    for (int i = 0; i < UpperCategoryCount; ++i)
-        card.upperTotal += player.UpperScore[i];
-    for (int i = 0; i < LowerCategoryCount; ++i)
-        lowerTotal += player.LowerScore[i];
-    card.points = card.upperTotal + upperBonus(card.upperTotal) + lowerTotal;
+    const CardTotals totals = cardTotals(player);
+    card.upperTotal = int(totals.upper);
+    card.points = int(totals.grand);
     return card;
 }
 

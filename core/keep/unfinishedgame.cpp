@@ -40,12 +40,13 @@ struct CategoryScores
 };
 
 // Every score each category can take: what the roll analysis gives for some roll. The
-// analysis sorts the dice first, so every roll in order from the lowest face is enough.
-void addRolls(CategoryScores &possible, std::array<QString, DiceCount> &values, int die, int lowest)
+// analysis goes by how often each face shows, so every roll in order from the lowest
+// face is enough.
+void addRolls(CategoryScores &possible, DiceFaces &dice, int die, int lowest)
 {
     if (die == DiceCount) {
         PotentialScores potential;
-        analyzeDice(values, potential);
+        analyzeDice(dice, potential);
         for (int i = 0; i < UpperCategoryCount; ++i)
             possible.upper[i].set(potential.UpperValue[i]);
         for (int i = 0; i < LowerCategoryCount; ++i)
@@ -53,16 +54,16 @@ void addRolls(CategoryScores &possible, std::array<QString, DiceCount> &values, 
         return;
     }
     for (int face = lowest; face <= 6; ++face) {
-        values[die] = QString::number(face);
-        addRolls(possible, values, die + 1, face);
+        dice[die] = face;
+        addRolls(possible, dice, die + 1, face);
     }
 }
 
 CategoryScores makePossibleScores()
 {
     CategoryScores possible;
-    std::array<QString, DiceCount> values;
-    addRolls(possible, values, 0, 1);
+    DiceFaces dice {};
+    addRolls(possible, dice, 0, 1);
     return possible;
 }
 
@@ -346,19 +347,15 @@ void UnfinishedGame::toGameState(GameState &state) const
         PlayerRecord &record = state.Players[p];
         record.Name = player.name;
         record.Computer = player.computer;
-        int upper = 0;
-        int lower = 0;
         for (int i = 0; i < UpperCategoryCount; ++i) {
             record.UpperScore[i] = player.upperScore[i];
             record.UpperUsed[i] = player.upperUsed[i] ? 1 : 0;
-            upper += player.upperScore[i];
         }
         for (int i = 0; i < LowerCategoryCount; ++i) {
             record.LowerScore[i] = player.lowerScore[i];
             record.LowerUsed[i] = player.lowerUsed[i] ? 1 : 0;
-            lower += player.lowerScore[i];
         }
-        record.Total = upper + upperBonus(upper) + lower;
+        record.Total = int(cardTotals(record).grand);
     }
     state.CurrentPlayer = currentPlayer;
     state.RoundNumber = round;

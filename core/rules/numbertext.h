@@ -5,9 +5,8 @@
 #include <QStringView>
 
 // The two rules by which the game turns numbers into text and back. Every number the
-// game shows or stores goes through them: the score card adds up its shown texts, the
-// high score file holds scores as texts, and the roll analysis reads the sorted dice as
-// one five-digit number.
+// game shows or stores goes through them: the score card shows its scores and totals as
+// texts, and the high score file holds scores as texts.
 
 // Text of a number for display and for the high score file: a leading blank for
 // numbers of 0 or more, a "-" for negative ones, no decimal point for whole numbers.

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "core/rules/gamestate.h"
+#include "core/rules/rolling.h"
 
-#include <QString>
-
-#include <array>
-
-// Works out what five dice would score in each of the thirteen categories. The dice are
-// given as the texts their images store (plain digits). The upper values are cleared
-// here; the lower values are only ever set, so potential must be fresh beforehand.
-void analyzeDice(const std::array<QString, 5> &dieValues, PotentialScores &potential);
+// Works out what five dice would score in each of the thirteen categories. The upper
+// values are cleared here; the lower values are only ever set, so potential must be fresh
+// beforehand. A die outside 1-6 counts only towards the sums of Chance and the kinds, and
+// leaves no straight or full house.
+void analyzeDice(const DiceFaces &dice, PotentialScores &potential);

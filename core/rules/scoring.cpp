@@ -1,7 +1,5 @@
 #include "core/rules/scoring.h"
 
-#include "core/rules/numbertext.h"
-
 namespace {
 
 const std::array<int, 7> &usedFlags(const PlayerRecord &player, Section section)
@@ -31,20 +29,19 @@ void scoreCategory(PlayerRecord &player, Category category, const PotentialScore
     used.at(category.index) = 1;
 }
 
-int upperBonus(double upperTotal)
+int upperBonus(qint64 upperTotal)
 {
     return upperTotal < UpperBonusThreshold ? 0 : UpperBonus;
 }
 
-CardTotals cardTotals(const std::array<QString, UpperCategoryCount> &upperTexts,
-    const std::array<QString, LowerCategoryCount> &lowerTexts)
+CardTotals cardTotals(const PlayerRecord &player)
 {
     CardTotals totals;
-    for (const QString &text : upperTexts)
-        totals.upper += TextValue(text);
+    for (int i = 0; i < UpperCategoryCount; ++i)
+        totals.upper += player.UpperScore[i];
     totals.bonus = upperBonus(totals.upper);
-    for (const QString &text : lowerTexts)
-        totals.lower += TextValue(text);
-    totals.grand = totals.upper + totals.lower + totals.bonus;
+    for (int i = 0; i < LowerCategoryCount; ++i)
+        totals.lower += player.LowerScore[i];
+    totals.grand = totals.upper + totals.bonus + totals.lower;
     return totals;
 }

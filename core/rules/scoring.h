@@ -2,9 +2,7 @@
 
 #include "core/rules/gamestate.h"
 
-#include <QString>
-
-#include <array>
+#include <QtGlobal>
 
 // The rules of a score card: what the fixed categories score, which categories are still
 // open, scoring one, and the totals with the upper bonus.
@@ -28,17 +26,17 @@ int potentialScore(const PotentialScores &potential, Category category);
 void scoreCategory(PlayerRecord &player, Category category, const PotentialScores &potential);
 
 // The bonus a card earns with this upper total.
-int upperBonus(double upperTotal);
+int upperBonus(qint64 upperTotal);
 
+// The sums are wide enough for any scores a record can hold.
 struct CardTotals
 {
-    double upper = 0;
+    qint64 upper = 0;
     int bonus = 0;
-    double lower = 0;
-    double grand = 0;
+    qint64 lower = 0;
+    qint64 grand = 0;
 };
 
-// The totals of a card, read back from its shown score texts, so that they always add up
-// what the player sees.
-CardTotals cardTotals(const std::array<QString, UpperCategoryCount> &upperTexts,
-    const std::array<QString, LowerCategoryCount> &lowerTexts);
+// The totals of a player's card: the upper and lower scores added up, the upper bonus, and
+// the grand total of all three.
+CardTotals cardTotals(const PlayerRecord &player);

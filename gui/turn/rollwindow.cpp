@@ -122,10 +122,7 @@ void RollWindow::roll_Die()
 
 void RollWindow::AnalyzeRoll()
 {
-    std::array<QString, DiceCount> values;
-    for (int i = 0; i < DiceCount; ++i)
-        values[i] = m_die[i]->value();
-    analyzeDice(values, m_game.Potential);
+    analyzeDice(shownFaces(), m_game.Potential);
 }
 
 std::array<QPixmap, DiceCount> RollWindow::diePictures() const

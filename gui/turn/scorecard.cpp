@@ -113,17 +113,9 @@ void ScoreCard::FillScores()
     Total_Scores();
 }
 
-// The totals are read back from the shown scores, so the card always adds up what the
-// player sees.
 void ScoreCard::Total_Scores()
 {
-    std::array<QString, UpperCategoryCount> upperTexts;
-    for (int i = 0; i < UpperCategoryCount; ++i)
-        upperTexts[i] = m_upper[i]->text();
-    std::array<QString, LowerCategoryCount> lowerTexts;
-    for (int i = 0; i < LowerCategoryCount; ++i)
-        lowerTexts[i] = m_lower[i]->text();
-    const CardTotals totals = cardTotals(upperTexts, lowerTexts);
+    const CardTotals totals = cardTotals(player());
 
     m_ui->Label4->setText(NumberText(totals.upper));
     m_ui->Label8->setText(QString::number(totals.bonus));

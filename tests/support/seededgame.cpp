@@ -15,19 +15,10 @@ namespace {
 // Scores the dice in the category as the score card does, totals included.
 void scoreOnCard(PlayerRecord &player, int category, const Dice &dice)
 {
-    std::array<QString, DiceCount> texts;
-    for (int die = 0; die < DiceCount; ++die)
-        texts[die] = QString::number(dice[die]);
     PotentialScores potential;
-    analyzeDice(texts, potential);
+    analyzeDice(dice, potential);
     scoreCategory(player, cardCategory(category), potential);
-    std::array<QString, UpperCategoryCount> upper;
-    std::array<QString, LowerCategoryCount> lower;
-    for (int i = 0; i < UpperCategoryCount; ++i)
-        upper[i] = NumberText(player.UpperScore[i]);
-    for (int i = 0; i < LowerCategoryCount; ++i)
-        lower[i] = NumberText(player.LowerScore[i]);
-    player.Total = roundToInteger(cardTotals(upper, lower).grand);
+    player.Total = roundToInteger(cardTotals(player).grand);
 }
 
 ComputerLevel levelOf(Seat seat)
