@@ -7,7 +7,7 @@
 // home folder), so that the disk is the one the game writes to. Prints times and the ratio
 // against its goal; the exit status is 1 when the goal is missed.
 
-#include "core/keep/unfinishedgame.h"
+#include "core/keep/unfinishedgamestore.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "core/store/highscores.h"
 
 #include "core/rules/gamestate.h"
-#include "core/store/highscorefile.h"
+#include "core/store/inplacewrite.h"
 #include "core/rules/numbertext.h"
 
 #include "childprocess.h"

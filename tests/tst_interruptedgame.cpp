@@ -2,7 +2,7 @@
 #include "core/store/highscores.h"
 #include "gui/common/programend.h"
 #include "core/bestplay/strategycache.h"
-#include "core/keep/unfinishedgame.h"
+#include "core/keep/unfinishedgamestore.h"
 #include "gui/common/bestplay.h"
 #include "gui/game/computerplayer.h"
 #include "gui/game/gameevents.h"

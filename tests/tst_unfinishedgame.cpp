@@ -1,4 +1,4 @@
-#include "core/keep/unfinishedgame.h"
+#include "core/keep/unfinishedgamestore.h"
 
 #include "childprocess.h"
 #include "core/rules/gamestate.h"

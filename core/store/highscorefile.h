@@ -10,7 +10,8 @@
 
 // The high score file on the disk: where it really is, reading it, taking turns at it with
 // other copies of the program, and writing it so that no failure and no crash loses it.
-// The store (highscores.h) decides when; this says how.
+// The store (highscores.h) decides when; this says how, and inplacewrite.h how a file is
+// written in place.
 
 // Where the high score file is. Links are followed once, here; everything else works on the
 // file itself, so the lock, the temporary file and the backups sit beside the file, whatever
@@ -123,22 +124,3 @@ struct BackupResult
     std::optional<QString> problem;
 };
 BackupResult backUpHighScoreFile(const HighScoreLocation &location, const OpenHighScoreFile &file);
-
-// Writing in place, for a file whose folder takes no new file. See the header comment of
-// highscorefile.cpp for how no moment of it can lose the table. The file must be open for
-// writing, with this copy's exclusive turn.
-WriteResult writeHighScoreFileInPlace(
-    const HighScoreLocation &location, const OpenHighScoreFile &file, const HighScoreTable &table);
-
-// Puts back a file that a save in place of this player's left unfinished (ended by a crash
-// or a kill, or by a disk that failed while it was written), from the copy it kept. The
-// caller holds the exclusive turn at the open file. Returns why it could not, when it could
-// not; the kept copy then stays.
-std::optional<QString> finishInterruptedSave(const HighScoreLocation &location, const OpenHighScoreFile &file);
-// Whether a save in place of the file may have been left unfinished.
-bool hasInterruptedSave(const HighScoreLocation &location);
-
-// The player's own folder for what the program keeps between runs ($XDG_STATE_HOME/kobrisk,
-// by default ~/.local/state/kobrisk), where a save in place keeps the file's previous content
-// until the file is written.
-QString stateFolder();

@@ -4,6 +4,7 @@
 #include "core/rules/gamestate.h"
 #include "core/store/highscorefile.h"
 #include "core/store/highscoretable.h"
+#include "core/store/inplacewrite.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -42,8 +42,8 @@ struct GameState;
 // made for lack of space is a failure like any other.
 //
 // Only where the folder forbids new files (the usual shared set-up: a file the players'
-// group may write, in a folder it may not) is the file written in place, and then so that
-// no moment of the write can lose the table:
+// group may write, in a folder it may not) is the file written in place (inplacewrite.h),
+// and then so that no moment of the write can lose the table:
 //   1. the copy takes its exclusive turn at the file (flock); without one it does not
 //      write, as copies could not take turns;
 //   2. room for the new content is made on the disk (fallocate), so a full disk is found

@@ -3,7 +3,7 @@
 #include "core/players/computerlevel.h"
 #include "core/rules/gamestate.h"
 #include "gui/common/programend.h"
-#include "core/keep/unfinishedgame.h"
+#include "core/keep/unfinishedgamestore.h"
 #include "gui/common/appearance.h"
 #include "gui/game/gameevents.h"
 #include "gui/turn/rollwindow.h"

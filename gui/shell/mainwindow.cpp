@@ -6,7 +6,7 @@
 #include "core/rules/gamestate.h"
 #include "core/store/highscores.h"
 #include "gui/common/programend.h"
-#include "core/keep/unfinishedgame.h"
+#include "core/keep/unfinishedgamestore.h"
 #include "gui/coach/coachwindow.h"
 #include "gui/common/appearance.h"
 #include "gui/common/bestplay.h"
