@@ -55,11 +55,11 @@ Dice shownDice(QWidget *rollWindow)
     return dice;
 }
 
-Held heldNow()
+Held heldNow(const GameState &state)
 {
     Held held {};
     for (int i = 0; i < DiceCount; ++i)
-        held[i] = m_game->state().Held[i] != 0;
+        held[i] = state.Held[i] != 0;
     return held;
 }
 
@@ -79,9 +79,9 @@ bool stillOpen(QWidget *window)
     return QApplication::activeModalWidget() == window && window->isVisible();
 }
 
-bool currentIsComputer()
+bool currentIsComputer(const GameState &state)
 {
-    return m_game->state().Players[m_game->state().CurrentPlayer].Computer;
+    return state.Players[state.CurrentPlayer].Computer;
 }
 
 // The used categories of a card, by category number.
@@ -106,25 +106,26 @@ struct ComputerTurnSeen
 class TurnWatcher : public QObject
 {
 public:
-    explicit TurnWatcher(MainWindow &main)
+    TurnWatcher(MainWindow &main, const GameState &game)
+        : m_game(game)
     {
         GameEvents &events = main.events();
         connect(&events, &GameEvents::rolling, this, [this](RollWindow *window) {
-            if (!currentIsComputer())
+            if (!currentIsComputer(m_game))
                 return;
-            m_turns.append({ m_game->state().Players[m_game->state().CurrentPlayer], {}, {}, 0, -1, 0 });
+            m_turns.append({ m_game.Players[m_game.CurrentPlayer], {}, {}, 0, -1, 0 });
             seeRoll(window);
             connect(window, &RollWindow::rolled, this, [this, window] { seeRoll(window); });
         });
         connect(&events, &GameEvents::scoring, this, [this] {
-            if (currentIsComputer())
-                m_turns.last().lastRollNumber = m_game->state().RollNumber;
+            if (currentIsComputer(m_game))
+                m_turns.last().lastRollNumber = m_game.RollNumber;
         });
         connect(&events, &GameEvents::turnEnded, this, [this] {
-            if (!currentIsComputer() || m_turns.isEmpty())
+            if (!currentIsComputer(m_game) || m_turns.isEmpty())
                 return;
             ComputerTurnSeen &turn = m_turns.last();
-            const PlayerRecord &after = m_game->state().Players[m_game->state().CurrentPlayer];
+            const PlayerRecord &after = m_game.Players[m_game.CurrentPlayer];
             const CategorySet scored = usedCategories(after) & ~usedCategories(turn.card);
             for (int category = 0; category < CategoryCount; ++category) {
                 if (scored == categoryBit(category)) {
@@ -142,9 +143,10 @@ private:
     void seeRoll(QWidget *window)
     {
         m_turns.last().rolls.append(shownDice(window));
-        m_turns.last().held.append(heldNow());
+        m_turns.last().held.append(heldNow(m_game));
     }
 
+    const GameState &m_game;
     QList<ComputerTurnSeen> m_turns;
 };
 
@@ -285,7 +287,7 @@ void TestComputerPlayer::personAgainstTwoComputers()
         script.append({ face(engine), face(engine), face(engine), face(engine), face(engine) });
     m_game->script(script);
     openGame({ false, 2, { ComputerLevel::Best } }, ComputerPace::none());
-    TurnWatcher watcher(*m_main);
+    TurnWatcher watcher(*m_main, m_game->state());
     // With the spread table there from the start, the computers' last turns are played to win.
     m_main->bestPlay().startSpread();
     QTRY_VERIFY_WITH_TIMEOUT(m_main->bestPlay().spread(), 60000);
@@ -294,7 +296,7 @@ void TestComputerPlayer::personAgainstTwoComputers()
     GameEnd end;
     ModalPilot pilot(
         [&](QWidget *window) {
-            if (!currentIsComputer())
+            if (!currentIsComputer(m_game->state()))
                 playHastily(window);
             endGame(window, end);
         },
@@ -399,7 +401,7 @@ void TestComputerPlayer::rollWindowTakesOnlyTheFileMenu()
     bool optionsStayedShut = true;
     bool otherMenusStayedShut = true;
     ModalPilot pilot([&](QWidget *window) {
-        if (!currentIsComputer()) {
+        if (!currentIsComputer(m_game->state())) {
             playHastily(window);
         } else if (window->objectName() == QLatin1String("roll") && !tried) {
             tried = true;
@@ -407,7 +409,7 @@ void TestComputerPlayer::rollWindowTakesOnlyTheFileMenu()
             tryToPlay(window, { QStringLiteral("Command1"), QStringLiteral("V") });
             optionsStayedShut = !QApplication::activePopupWidget();
             unchanged
-                = stillOpen(window) && shownDice(window) == dice && heldNow() == Held {} && m_game->state().RollNumber == 1;
+                = stillOpen(window) && shownDice(window) == dice && heldNow(m_game->state()) == Held {} && m_game->state().RollNumber == 1;
 
             auto *fileMenu = window->findChild<QMenu *>(QStringLiteral("Filemenu"));
             auto *action = window->findChild<QAction *>(command);
@@ -473,7 +475,7 @@ void TestComputerPlayer::scoreCardIgnoresInput()
     bool tried = false;
     bool unchanged = false;
     ModalPilot pilot([&](QWidget *window) {
-        if (!currentIsComputer()) {
+        if (!currentIsComputer(m_game->state())) {
             playHastily(window);
         } else if (window->objectName() == QLatin1String("ScoreCard") && !tried) {
             tried = true;

@@ -86,10 +86,12 @@ void TestDataFolder::entersTheFolder()
     const QString folder = m_root->filePath(expected);
     QCOMPARE(gameDataFolder(), folder);
 
+    const QString startedHere = QDir::currentPath();
     QString problem;
-    QVERIFY(enterGameDataFolder(problem));
+    QCOMPARE(prepareGameDataFolder(problem), folder);
     QVERIFY(problem.isEmpty());
-    QCOMPARE(QDir::currentPath(), folder);
+    // The program stays where it was started.
+    QCOMPARE(QDir::currentPath(), startedHere);
     // Every folder made is the user's alone.
     for (QFileInfo made(folder); made.absoluteFilePath() != m_root->filePath(QStringLiteral("home"))
          && made.absoluteFilePath() != m_root->path();
@@ -97,11 +99,11 @@ void TestDataFolder::entersTheFolder()
         QCOMPARE(made.permissions(), UserOnly);
     }
 
-    // The high score store, which names its file relative to the current folder, finds it there.
+    // The high score store given the folder keeps its file there.
     QFile scores(QDir(folder).filePath(HighScoreFileName));
     QVERIFY(scores.open(QIODevice::WriteOnly));
     scores.close();
-    QVERIFY(QFileInfo(HighScoreFileName).exists());
+    QVERIFY(QFileInfo(HighScoreStore(prepareGameDataFolder(problem)).filePath()).exists());
 }
 
 void TestDataFolder::keepsAnExistingFolder()
@@ -115,9 +117,8 @@ void TestDataFolder::keepsAnExistingFolder()
     scores.close();
 
     QString problem;
-    QVERIFY(enterGameDataFolder(problem));
-    QCOMPARE(QDir::currentPath(), folder);
-    QCOMPARE(QFileInfo(HighScoreFileName).size(), scores.size());
+    QCOMPARE(prepareGameDataFolder(problem), folder);
+    QCOMPARE(QFileInfo(HighScoreStore(folder).filePath()).size(), scores.size());
     QVERIFY(QFileInfo(folder).permissions().testFlag(QFileDevice::ReadGroup));
 }
 
@@ -132,7 +133,7 @@ void TestDataFolder::staysWhenTheFolderCannotBeMade()
     const QString startedHere = QDir::currentPath();
 
     QString problem;
-    QVERIFY(!enterGameDataFolder(problem));
+    QVERIFY(prepareGameDataFolder(problem).isEmpty());
     QVERIFY2(problem.contains(blocker + QStringLiteral("/kobrisk")), qPrintable(problem));
     QCOMPARE(QDir::currentPath(), startedHere);
 }

@@ -202,7 +202,7 @@ struct GameEnd
 };
 
 // Handles the summary (looking at the high score list from it) and the question.
-void endGame(QWidget *window, GameEnd &end, QMessageBox::StandardButton answer)
+void endGame(const GameState &state, QWidget *window, GameEnd &end, QMessageBox::StandardButton answer)
 {
     const QString name = window->objectName();
     if (name == QLatin1String("summary")) {
@@ -217,7 +217,7 @@ void endGame(QWidget *window, GameEnd &end, QMessageBox::StandardButton answer)
         clickButton(window, QStringLiteral("Command1"));
     } else if (auto *box = qobject_cast<QMessageBox *>(window)) {
         end.answered = true;
-        end.players = m_game->state().Players;
+        end.players = state.Players;
         box->button(answer)->click();
     }
 }
@@ -328,7 +328,7 @@ void TestFullGame::wholeGame()
                 labelText(window, "Label5"), labelText(window, "Label7") };
             clickButton(window, QStringLiteral("Command1"));
         } else {
-            endGame(window, end, playAgain ? QMessageBox::Yes : QMessageBox::No);
+            endGame(m_game->state(), window, end, playAgain ? QMessageBox::Yes : QMessageBox::No);
         }
     });
 
@@ -423,7 +423,7 @@ void TestFullGame::wholeGameFromTheKeyboard()
     QCOMPARE(turn + 1, 13);
     QCOMPARE(dice.rollsStarted(), script.size());
     QCOMPARE(lastCard, plan.totals);
-    QCOMPARE(m_game->state().HighScores.name(0), QStringLiteral("Ann"));
+    QCOMPARE(m_game->state().HighScores.table().name(0), QStringLiteral("Ann"));
     QCOMPARE(fileContent(), QByteArray(" 1\r\n 313\r\nAnn\r\n"));
 }
 
@@ -443,7 +443,7 @@ void TestFullGame::newGameEndsTheGame()
             clickButton(window, QStringLiteral("Up0"));
             clickButton(window, QStringLiteral("Command1"));
         } else {
-            endGame(window, end, QMessageBox::No);
+            endGame(m_game->state(), window, end, QMessageBox::No);
         }
     });
 
@@ -463,7 +463,7 @@ void TestFullGame::seesEntriesRecordedMeanwhile()
 {
     // The table was read at start-up, when there was no file; then another copy of the
     // program finished a game.
-    QCOMPARE(m_game->state().HighScores.count(), 0);
+    QCOMPARE(m_game->state().HighScores.table().count(), 0);
     {
         QFile file(HighScoreFileName);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -483,7 +483,7 @@ void TestFullGame::seesEntriesRecordedMeanwhile()
             listDuringGame = listLines(window);
             clickButton(window, QStringLiteral("Command1"));
         } else {
-            endGame(window, end, QMessageBox::No);
+            endGame(m_game->state(), window, end, QMessageBox::No);
         }
     });
 

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,15 +21,14 @@
 
 namespace {
 
-QString turnText(const QString &window)
+QString turnText(const GameState &state, const QString &window)
 {
-    const GameState &state = m_game->state();
     return QStringLiteral("%1 %2 %3").arg(window).arg(state.RoundNumber).arg(state.CurrentPlayer);
 }
 
-bool potentialIsFresh()
+bool potentialIsFresh(const GameState &state)
 {
-    const PotentialScores &potential = m_game->state().Potential;
+    const PotentialScores &potential = state.Potential;
     return potential.UpperValue == std::array<int, 7> {} && potential.LowerValue == std::array<int, 7> {};
 }
 
@@ -37,6 +37,11 @@ bool potentialIsFresh()
 class GamePlayer
 {
 public:
+    explicit GamePlayer(GameState &game)
+        : m_game(game)
+    {
+    }
+
     QStringList windows;
     bool freshTurns = true;
     int abandonAtTurn = 0;
@@ -51,19 +56,20 @@ public:
     {
         const QString name = window->objectName();
         if (name == QLatin1String("roll")) {
-            windows.append(turnText(name));
-            freshTurns = freshTurns && m_game->state().RollNumber == 1 && potentialIsFresh();
+            windows.append(turnText(m_game, name));
+            freshTurns = freshTurns && m_game.RollNumber == 1 && potentialIsFresh(m_game);
             // The next turn must start from nothing whatever this one left.
-            m_game->state().Potential.UpperValue.fill(6);
-            m_game->state().Potential.LowerValue.fill(50);
+            m_game.Potential.UpperValue.fill(6);
+            m_game.Potential.LowerValue.fill(50);
             if (windows.size() == abandonAtTurn * 2 - 1)
-                m_game->state().AbandonGame = 1;
-            qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
+                window->findChild<QAction *>(QStringLiteral("NewGame"))->trigger();
+            else
+                qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
         } else if (name == QLatin1String("ScoreCard")) {
-            windows.append(turnText(name));
+            windows.append(turnText(m_game, name));
             qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
         } else if (name == QLatin1String("summary")) {
-            windows.append(name + (m_game->state().AbandonGame ? " abandoning" : ""));
+            windows.append(name + (m_game.AbandonGame ? " abandoning" : ""));
             clickButton(window, QStringLiteral("Command1"));
         } else if (auto *box = qobject_cast<QMessageBox *>(window)) {
             windows.append(box->windowTitle() + ": " + box->text());
@@ -81,6 +87,9 @@ public:
                 box->button(answer)->click();
         }
     }
+
+private:
+    GameState &m_game;
 };
 
 } // namespace
@@ -139,7 +148,7 @@ void TestGameDriver::turnsInRoundsAndRegistrationOrder()
     m_game->state().PlayerCount = players;
     m_game->state().RoundNumber = 7;
     ProgramEndRecorder end;
-    GamePlayer player;
+    GamePlayer player(m_game->state());
     ModalPilot pilot(std::ref(player));
     m_main->playGame();
     QVERIFY(!pilot.timedOut());
@@ -159,7 +168,7 @@ void TestGameDriver::abandonedGameGoesToItsEnd()
 {
     m_game->state().PlayerCount = 3;
     ProgramEndRecorder end;
-    GamePlayer player;
+    GamePlayer player(m_game->state());
     player.abandonAtTurn = 5; // round 2, player 2
     ModalPilot pilot(std::ref(player));
     m_main->playGame();
@@ -193,7 +202,7 @@ void TestGameDriver::playAnotherGame()
     m_game->state().Players[1].Name = QStringLiteral("Ann");
     m_game->state().Players[2].UpperUsed[0] = 1;
     ProgramEndRecorder end;
-    GamePlayer player;
+    GamePlayer player(m_game->state());
     player.answer = yes ? QMessageBox::Yes : QMessageBox::No;
     player.answerKey = answerKey;
     player.tryEscapeAndClose = tryEscapeAndClose;
@@ -225,7 +234,7 @@ void TestGameDriver::endingTheProgramStopsTheGame()
     ProgramEndRecorder end;
     QStringList windows;
     ModalPilot pilot([&](QWidget *window) {
-        windows.append(turnText(window->objectName()));
+        windows.append(turnText(m_game->state(), window->objectName()));
         if (windows.size() == 3)
             EndProgram();
         else

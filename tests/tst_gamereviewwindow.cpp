@@ -66,11 +66,11 @@ Dice shownDice(QWidget *window)
     return dice;
 }
 
-std::array<bool, DiceCount> heldNow()
+std::array<bool, DiceCount> heldNow(const GameState &state)
 {
     std::array<bool, DiceCount> held {};
     for (int i = 0; i < DiceCount; ++i)
-        held[i] = m_game->state().Held[i] != 0;
+        held[i] = state.Held[i] != 0;
     return held;
 }
 
@@ -179,13 +179,13 @@ void TestGameReviewWindow::playPerson(QWidget *window, bool newGame)
                 QTest::mouseClick(die(window, i), Qt::LeftButton);
         }
         clickButton(window, QStringLiteral("Command1"));
-        m_seen.addRoll(heldNow(), shownDice(window));
+        m_seen.addRoll(heldNow(state), shownDice(window));
         if (state.RoundNumber % 2 == 0) {
             triggerAction(window, QStringLiteral("Scoreit"));
             return;
         }
         clickButton(window, QStringLiteral("Command1"));
-        m_seen.addRoll(heldNow(), shownDice(window));
+        m_seen.addRoll(heldNow(state), shownDice(window));
         clickButton(window, QStringLiteral("Command1"));
     } else if (window->objectName() == QLatin1String("ScoreCard")) {
         const PlayerRecord &player = state.Players[state.CurrentPlayer];
@@ -235,7 +235,7 @@ void TestGameReviewWindow::wholeGame()
     m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
     m_main->computerPlayer()->setPace(ComputerPace::none());
     // The computer's turns, as it played them.
-    const GameRecorder computerTurns(m_main->events());
+    const GameRecorder computerTurns(m_game->state(), m_main->events());
     if (coach) {
         m_main->openCoach();
         QVERIFY(m_main->bestPlay().waitForTable());
@@ -540,7 +540,7 @@ void TestGameReviewWindow::failureToSaveIsTold()
     QString where;
     if (folderGone) {
         QVERIFY(folder.mkdir(QStringLiteral("gone")));
-        QVERIFY(QDir::setCurrent(folder.filePath(QStringLiteral("gone"))));
+        window.setFolder(folder.filePath(QStringLiteral("gone")));
         QVERIFY(folder.rmdir(QStringLiteral("gone")));
         where = QStringLiteral("kobrisk-review-");
     } else {
@@ -559,7 +559,6 @@ void TestGameReviewWindow::failureToSaveIsTold()
         }
     });
     clickButton(&window, QStringLiteral("save"));
-    QDir::setCurrent(m_game->folder());
     QVERIFY(!pilot.timedOut());
     QVERIFY2(
         told.startsWith(QStringLiteral("Game Review|The review could not be saved as ") + where), qPrintable(told));

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -50,19 +51,18 @@ QString boxDescription(QMessageBox *box)
 // Plays a game of one player that ends after its first turn (so the game's end comes at
 // once), closes the summary and answers "Play Another Game?" with No. Every other window
 // goes to handle. Returns the object names of the windows, in the order they showed.
-QStringList playOneTurn(MainWindow &main, const std::function<void(QWidget *)> &handle)
+QStringList playOneTurn(MainWindow &main, GameState &game, const std::function<void(QWidget *)> &handle)
 {
-    m_game->state().PlayerCount = 1;
-    m_game->state().Players[1].Name = QStringLiteral("Ann");
-    m_game->state().Players[1].Total = 120;
+    game.PlayerCount = 1;
+    game.Players[1].Name = QStringLiteral("Ann");
+    game.Players[1].Total = 120;
     ProgramEndRecorder end;
     QStringList windows;
     ModalPilot pilot([&](QWidget *window) {
         const QString name = window->objectName();
         windows.append(name);
         if (name == QLatin1String("roll")) {
-            m_game->state().AbandonGame = 1;
-            qobject_cast<QDialog *>(window)->done(QDialog::Accepted);
+            window->findChild<QAction *>(QStringLiteral("NewGame"))->trigger();
         } else if (name == QLatin1String("summary")) {
             clickButton(window, QStringLiteral("Command1"));
         } else if (name == QLatin1String("playAgain")) {
@@ -213,7 +213,7 @@ void TestHighScoreSavePrompts::gameEndsInASaveOrInTheBox()
     // A folder stands where the file should be.
     QVERIFY(QDir().mkdir(HighScoreFileName));
     QStringList boxTexts;
-    const QStringList windows = playOneTurn(*m_main, [&](QWidget *window) {
+    const QStringList windows = playOneTurn(*m_main, m_game->state(), [&](QWidget *window) {
         auto *box = qobject_cast<QMessageBox *>(window);
         if (!box)
             return closeAllDialogs();
@@ -247,7 +247,7 @@ void TestHighScoreSavePrompts::gameWaitsForAnotherCopy()
     QElapsedTimer sinceStart;
     sinceStart.start();
     int toldAfterMs = -1;
-    const QStringList windows = playOneTurn(*m_main, [&](QWidget *window) {
+    const QStringList windows = playOneTurn(*m_main, m_game->state(), [&](QWidget *window) {
         auto *box = qobject_cast<QMessageBox *>(window);
         if (!box)
             return closeAllDialogs();
@@ -279,7 +279,7 @@ void TestHighScoreSavePrompts::slowFileShowsItIsBeingRead()
     disk.setReadDelay(BusyNoticeMs + 500);
 
     QString shown;
-    const QStringList windows = playOneTurn(*m_main, [&](QWidget *window) {
+    const QStringList windows = playOneTurn(*m_main, m_game->state(), [&](QWidget *window) {
         if (auto *box = qobject_cast<QProgressDialog *>(window))
             shown = box->windowTitle() + u'|' + box->labelText();
     });

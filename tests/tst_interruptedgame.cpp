@@ -67,39 +67,38 @@ void writeFile(const QString &path, const QByteArray &bytes)
         QTest::qFail("cannot write the file", __FILE__, __LINE__);
 }
 
-bool personPlays()
+bool personPlays(const GameState &state)
 {
-    return !m_game->state().Players[m_game->state().CurrentPlayer].Computer;
+    return !state.Players[state.CurrentPlayer].Computer;
 }
 
 // The turn being played, counted from 0 over the whole game.
-int turnIndex()
+int turnIndex(const GameState &state)
 {
-    const GameState &state = m_game->state();
     return (state.RoundNumber - 1) * state.PlayerCount + state.CurrentPlayer - 1;
 }
 
 // How the players play: turn t rolls 1 + t % 3 times, holding dice 1 and 3 before the
 // second roll, and scores in the first category still open.
-int plannedRolls()
+int plannedRolls(const GameState &state)
 {
-    return 1 + turnIndex() % 3;
+    return 1 + turnIndex(state) % 3;
 }
 
 // Plays the rest of the rolling from the roll the window shows; stops (returning false)
 // right after the roll numbered stopAfter when it is not 0.
-bool playRolling(QWidget *window, int stopAfter = 0)
+bool playRolling(const GameState &state, QWidget *window, int stopAfter = 0)
 {
-    while (m_game->state().RollNumber < plannedRolls()) {
-        if (m_game->state().RollNumber == 1) {
+    while (state.RollNumber < plannedRolls(state)) {
+        if (state.RollNumber == 1) {
             for (int i : { 0, 2 })
                 QTest::mouseClick(die(window, i), Qt::LeftButton);
         }
         clickButton(window, QStringLiteral("Command1"));
-        if (m_game->state().RollNumber == stopAfter)
+        if (state.RollNumber == stopAfter)
             return false;
     }
-    if (m_game->state().RollNumber == RollsPerTurn)
+    if (state.RollNumber == RollsPerTurn)
         clickButton(window, QStringLiteral("Command1"));
     else
         triggerAction(window, QStringLiteral("Scoreit"));
@@ -134,9 +133,8 @@ UnfinishedGame firstTurn(const QStringList &names)
 }
 
 // What a roll window shows: the turn, the roll and the dice with which are held.
-QString shownRoll(RollWindow *window)
+QString shownRoll(const GameState &state, RollWindow *window)
 {
-    const GameState &state = m_game->state();
     QString held;
     for (int i = 0; i < DiceCount; ++i)
         held += state.Held[i] ? u'H' : u'-';
@@ -158,17 +156,18 @@ QString shownRoll(RollWindow *window)
 class RollLog : public QObject
 {
 public:
-    RollLog(MainWindow &main, bool continued)
-        : m_continued(continued)
+    RollLog(MainWindow &main, const GameState &game, bool continued)
+        : m_game(game)
+        , m_continued(continued)
     {
         connect(&main.events(), &GameEvents::rolling, this, [this](RollWindow *window) {
             if (m_continued) {
                 m_continued = false;
-                keptRoll = shownRoll(window);
+                keptRoll = shownRoll(m_game, window);
             } else {
-                rolls.append(shownRoll(window));
+                rolls.append(shownRoll(m_game, window));
             }
-            connect(window, &RollWindow::rolled, this, [this, window] { rolls.append(shownRoll(window)); });
+            connect(window, &RollWindow::rolled, this, [this, window] { rolls.append(shownRoll(m_game, window)); });
         });
     }
 
@@ -176,6 +175,7 @@ public:
     QString keptRoll;
 
 private:
+    const GameState &m_game;
     bool m_continued;
 };
 
@@ -281,10 +281,10 @@ void TestInterruptedGame::playToTheEnd(Outcome &outcome, const std::function<boo
             return;
         const QString name = window->objectName();
         if (name == QLatin1String("roll")) {
-            if (personPlays())
-                playRolling(window);
+            if (personPlays(m_game->state()))
+                playRolling(m_game->state(), window);
         } else if (name == QLatin1String("ScoreCard")) {
-            if (!personPlays())
+            if (!personPlays(m_game->state()))
                 return;
             chooseCategory(window);
             clickButton(window, QStringLiteral("Command1"));
@@ -299,7 +299,7 @@ void TestInterruptedGame::playToTheEnd(Outcome &outcome, const std::function<boo
     QTRY_VERIFY_WITH_TIMEOUT(programEnd.calls() > 0 || pilot.timedOut(), 40000);
     QVERIFY(!pilot.timedOut());
     QCOMPARE(programEnd.calls(), 1);
-    outcome.highScores = readFile(HighScoreFileName);
+    outcome.highScores = readFile(m_game->state().HighScores.filePath());
 }
 
 QStringList TestInterruptedGame::startAgain(const std::function<void(QMessageBox *)> &onBox)
@@ -347,7 +347,7 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
     {
         m_game->script(script);
         openGame(options);
-        RollLog log(*m_main, false);
+        RollLog log(*m_main, m_game->state(), false);
         registerPlayers(players);
         playToTheEnd(straight);
         straight.rolls = log.rolls;
@@ -365,20 +365,20 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
     QString shownWhenStopped;
     {
         ProgramEndRecorder programEnd;
-        RollLog log(*m_main, false);
+        RollLog log(*m_main, m_game->state(), false);
         const auto stopHere = [&](QWidget *window) {
             kept = readFile(gameFile());
             if (auto *roll = qobject_cast<RollWindow *>(window))
-                shownWhenStopped = shownRoll(roll);
+                shownWhenStopped = shownRoll(m_game->state(), roll);
             EndProgram();
         };
         ModalPilot pilot([&](QWidget *window) {
             const QString name = window->objectName();
-            const bool here = turnIndex() == turn;
-            if (!personPlays())
+            const bool here = turnIndex(m_game->state()) == turn;
+            if (!personPlays(m_game->state()))
                 return;
             if (name == QLatin1String("roll")) {
-                if (!playRolling(window, here && stop == Stop::AfterRoll ? 2 : 0))
+                if (!playRolling(m_game->state(), window, here && stop == Stop::AfterRoll ? 2 : 0))
                     stopHere(window);
             } else if (name == QLatin1String("ScoreCard")) {
                 if (here && stop == Stop::BeforeCategory)
@@ -400,13 +400,13 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
     writeFile(gameFile(), kept);
 
     // The next start, from another folder, with fresh state and the dice still to come.
-    resetGame();
     resetProgramEnd();
     QTemporaryDir elsewhere;
     QVERIFY(QDir::setCurrent(elsewhere.path()));
+    m_game->state() = GameState();
     m_game->script(script.mid(rollsMade));
     m_main = showTestMainWindow(*m_game);
-    RollLog log(*m_main, stop != Stop::AfterCategory);
+    RollLog log(*m_main, m_game->state(), stop != Stop::AfterCategory);
     QString question;
     startAgain([&](QMessageBox *box) {
         question = box->windowTitle() + u'|' + box->text();
@@ -437,7 +437,7 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
         QCOMPARE(continued.players[p].Total, straight.players[p].Total);
     }
     // The high score went to the game's own folder, byte for byte as without the stop.
-    QCOMPARE(QDir::currentPath(), gameFolder);
+    QCOMPARE(m_game->state().HighScores.folder(), gameFolder);
     QCOMPARE(continued.highScores, straight.highScores);
     QVERIFY(!QFile::exists(elsewhere.filePath(HighScoreFileName)));
     QVERIFY(!QFile::exists(gameFile()));
@@ -548,7 +548,7 @@ void TestInterruptedGame::nextGameFollowsTheCommandLine()
     startAgain([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
     QVERIFY(m_main->computerPlayer());
     seatComputers();
-    QCOMPARE(QDir::currentPath(), kept.highScoreFolder);
+    QCOMPARE(m_game->state().HighScores.folder(), kept.highScoreFolder);
 
     // Ann starts a new game at once; its summary, then Yes to another game.
     bool askedAgain = false;
@@ -566,7 +566,7 @@ void TestInterruptedGame::nextGameFollowsTheCommandLine()
     QTRY_VERIFY_WITH_TIMEOUT(subWindow(*m_main, QStringLiteral("PlayerLog")) || pilot.timedOut(), 20000);
     QVERIFY(!pilot.timedOut());
     QVERIFY(askedAgain);
-    QCOMPARE(QDir::currentPath(), startFolder);
+    QCOMPARE(m_game->state().HighScores.folder(), startFolder);
     QVERIFY(!m_main->computerPlayer());
     QCOMPARE(m_main->options().computers, 0);
 }
@@ -672,13 +672,13 @@ void TestInterruptedGame::programStoppedFromOutsideKeepsTheGame()
         const QString name = window->objectName();
         if (stopped) {
             openedAfter.append(name);
-        } else if (name == QLatin1String("roll") && turnIndex() == 3) {
+        } else if (name == QLatin1String("roll") && turnIndex(m_game->state()) == 3) {
             clickButton(window, QStringLiteral("Command1"));
             kept = readFile(gameFile());
             stopped = true;
             QCoreApplication::exit(0);
         } else if (name == QLatin1String("roll")) {
-            playRolling(window);
+            playRolling(m_game->state(), window);
         } else if (name == QLatin1String("ScoreCard")) {
             chooseCategory(window);
             clickButton(window, QStringLiteral("Command1"));

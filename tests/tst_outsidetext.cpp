@@ -148,18 +148,18 @@ void TestOutsideText::namesShownAsTyped()
         state.CurrentPlayer = 1;
         state.RoundNumber = 1;
         state.Players[1].Name = QStringLiteral("Ann");
-        state.HighScores = HighScoreTable();
-        state.HighScores.append(15, QStringLiteral("Ann"));
+        state.HighScores.table() = HighScoreTable();
+        state.HighScores.table().append(15, QStringLiteral("Ann"));
         const std::unique_ptr<QWidget> windows[]
             = { std::make_unique<RollWindow>(m_game->state(), m_game->dice(), GamePace::instant(), m_main.get()),
                   std::make_unique<ScoreCard>(m_game->state(), ScoreCard::Mode::Scoring, m_main.get()),
                   std::make_unique<SummaryWindow>(m_game->state(), m_main.get()),
-                  std::make_unique<ScoreListWindow>(m_main.get()) };
+                  std::make_unique<ScoreListWindow>(m_game->state().HighScores, m_main.get()) };
         for (const std::unique_ptr<QWidget> &window : windows) {
             window->show();
             designed[window->objectName()] = layoutOf(window.get());
         }
-        resetGame();
+        state = GameState();
     }
 
     // One turn scored with the first roll's Chance (15), then New Game ends the game.
@@ -214,10 +214,10 @@ void TestOutsideText::namesShownAsTyped()
         QCOMPARE(seen[window].layout, designed[window]);
     }
 
-    resetGame();
+    m_game->state() = GameState();
     m_game->state().HighScores.LoadHighScores();
-    QCOMPARE(m_game->state().HighScores.count(), 1);
-    QCOMPARE(m_game->state().HighScores.name(0), shown);
+    QCOMPARE(m_game->state().HighScores.table().count(), 1);
+    QCOMPARE(m_game->state().HighScores.table().name(0), shown);
 }
 
 QTEST_MAIN(TestOutsideText)

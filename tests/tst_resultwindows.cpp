@@ -25,19 +25,19 @@
 namespace {
 
 // A table of the entries in the order given, as games would have added them.
-void setHighScores(const QList<int> &scores, const QStringList &names)
+void setHighScores(GameState &game, const QList<int> &scores, const QStringList &names)
 {
     HighScoreTable table;
     for (int k = 0; k < scores.size(); ++k)
         table.append(scores[k], names[k]);
-    m_game->state().HighScores = table;
+    game.HighScores.table() = table;
 }
 
-std::unique_ptr<QDialog> makeWindow(const QString &name)
+std::unique_ptr<QDialog> makeWindow(GameState &game, const QString &name)
 {
     if (name == QLatin1String("summary"))
-        return std::make_unique<SummaryWindow>();
-    return std::make_unique<ScoreListWindow>();
+        return std::make_unique<SummaryWindow>(game);
+    return std::make_unique<ScoreListWindow>(game.HighScores);
 }
 
 // Records the text of every list line it draws.
@@ -148,7 +148,7 @@ void TestResultWindows::summaryLines()
     // A player beyond the count is not part of this game.
     state.Players[names.size() + 1].Name = QStringLiteral("left over");
 
-    SummaryWindow summary;
+    SummaryWindow summary(m_game->state());
     QCOMPARE(listLines(&summary), lines);
 }
 
@@ -170,8 +170,8 @@ void TestResultWindows::scoreListLines()
     QFETCH(QStringList, names);
     QFETCH(QStringList, lines);
 
-    setHighScores(scores, names);
-    ScoreListWindow list;
+    setHighScores(m_game->state(), scores, names);
+    ScoreListWindow list(m_game->state().HighScores);
     QCOMPARE(listLines(&list), lines);
 }
 
@@ -184,9 +184,9 @@ void TestResultWindows::scoreListShowsEveryEntry()
         scores.append((20000 - k) / 50);
         names.append(QString::number(k));
     }
-    setHighScores(scores, names);
+    setHighScores(m_game->state(), scores, names);
 
-    ScoreListWindow list;
+    ScoreListWindow list(m_game->state().HighScores);
     const QStringList lines = listLines(&list);
     QCOMPARE(lines.size(), 20000);
     QCOMPARE(lines.first(), QStringLiteral(" 400          0"));
@@ -221,10 +221,10 @@ void TestResultWindows::namesKeptApartFromScores()
         m_game->state().Players[1].Name = name;
         m_game->state().Players[1].Total = score;
     } else {
-        setHighScores({ score }, { name });
+        setHighScores(m_game->state(), { score }, { name });
     }
     LineRecorder recorder;
-    auto dialog = makeWindow(window);
+    auto dialog = makeWindow(m_game->state(), window);
     auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("List1"));
     list->setStyle(&recorder);
     dialog->show();
@@ -277,7 +277,7 @@ void TestResultWindows::layout()
     QFETCH(QRect, clientArea);
     QFETCH(QStringList, tabOrder);
 
-    auto dialog = makeWindow(window);
+    auto dialog = makeWindow(m_game->state(), window);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     QCOMPARE(dialog->objectName(), window);
@@ -308,7 +308,7 @@ void TestResultWindows::escapeClosesNothing()
 {
     QFETCH(QString, window);
 
-    auto dialog = makeWindow(window);
+    auto dialog = makeWindow(m_game->state(), window);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     dialog->activateWindow();
@@ -325,7 +325,7 @@ void TestResultWindows::summaryOpensHighScoreList()
 {
     m_game->state().PlayerCount = 1;
     m_game->state().Players[1].Name = QStringLiteral("Ann");
-    setHighScores({ 90 }, { "Bea" });
+    setHighScores(m_game->state(), { 90 }, { "Bea" });
 
     QStringList shownInList;
     int summaryShows = 0;
@@ -338,7 +338,7 @@ void TestResultWindows::summaryOpensHighScoreList()
         }
     });
 
-    SummaryWindow summary;
+    SummaryWindow summary(m_game->state());
     QCOMPARE(summary.exec(), int(QDialog::Accepted));
     QVERIFY(!pilot.timedOut());
     QCOMPARE(pilot.seen(), QStringList({ "summary", "scorelist", "summary" }));

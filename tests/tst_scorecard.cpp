@@ -62,7 +62,7 @@ private slots:
 private:
     PlayerRecord &player() { return m_game->state().Players[1]; }
     // The card opens as the roll window opens it: viewing while ViewOnly says so.
-    ScoreCard::Mode cardMode() const
+    ScoreCard::Mode cardMode()
     {
         return m_game->state().ViewOnly != 0 ? ScoreCard::Mode::Viewing : ScoreCard::Mode::Scoring;
     }
@@ -211,7 +211,7 @@ void TestScoreCard::choosingScoresOneCategory()
     QCOMPARE(usedCount, 2);
 
     // The next turn cannot pick it again, whatever it would score.
-    ScoreCard next;
+    ScoreCard next(m_game->state(), ScoreCard::Mode::Scoring);
     QVERIFY(!button(&next, category)->isEnabled());
     QCOMPARE(labelText(&next, label), shown);
 }

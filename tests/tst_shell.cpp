@@ -140,7 +140,7 @@ void TestShell::startUp()
         file.write(highScoreFile);
     }
 
-    MainWindow window;
+    MainWindow window(nullptr, PlayOptions(), GamePace(), &m_game->state());
     bool mainShownDuringIntro = true;
     int entriesDuringIntro = -1;
     ModalPilot pilot([&](QWidget *shown) {
@@ -149,7 +149,7 @@ void TestShell::startUp()
             return;
         }
         mainShownDuringIntro = window.isVisible();
-        entriesDuringIntro = m_game->state().HighScores.count();
+        entriesDuringIntro = m_game->state().HighScores.table().count();
         clickButton(shown, QStringLiteral("Command1"));
     });
     window.start();
@@ -165,10 +165,10 @@ void TestShell::startUp()
 
     // The table start-up left is the one the file gives.
     const GameState afterStart = m_game->state();
-    resetGame();
+    m_game->state() = GameState();
     m_game->state().HighScores.LoadHighScores();
-    QCOMPARE(afterStart.HighScores.count(), m_game->state().HighScores.count());
-    QVERIFY(afterStart.HighScores == m_game->state().HighScores);
+    QCOMPARE(afterStart.HighScores.table().count(), m_game->state().HighScores.table().count());
+    QVERIFY(afterStart.HighScores.table() == m_game->state().HighScores.table());
 }
 
 void TestShell::startUpStopsWhenProgramEnds()

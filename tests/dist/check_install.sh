@@ -72,7 +72,8 @@ grep -qx "Exec=kobrisk --in-data-folder --computers 1 --level casual" "$desktop"
 grep -qx "Exec=kobrisk --in-data-folder --coach" "$desktop" || fail "Play with the Coach starts no coach"
 
 # The menu runs an Exec line from the user's home, finding the program on the PATH; the game
-# must run in its data folder and leave nothing in the home folder.
+# must make its data folder for its high scores, stay in the folder it was started in, and
+# leave nothing there.
 home="$work/home"
 data="$work/data"
 mkdir -p "$home"
@@ -83,11 +84,12 @@ while read -r -a command; do
         QT_QPA_PLATFORM=offscreen PATH="$usr/games:$PATH" "${command[@]}" >"$work/game.log" 2>&1) &
     game=$!
     for _ in $(seq 300); do
-        [ "$(readlink "/proc/$game/cwd" 2>/dev/null)" = "$data/kobrisk" ] && break
+        [ -d "$data/kobrisk" ] && break
         kill -0 "$game" 2>/dev/null || fail "the game ended at once: $(cat "$work/game.log")"
         sleep 0.1
     done
-    [ "$(readlink "/proc/$game/cwd")" = "$data/kobrisk" ] || fail "the game does not run in $data/kobrisk"
+    [ -d "$data/kobrisk" ] || fail "the game made no data folder $data/kobrisk"
+    [ "$(readlink "/proc/$game/cwd")" = "$home" ] || fail "the game left the folder it was started in"
     [ "$(stat -c %a "$data/kobrisk")" = 700 ] || fail "the data folder is not the user's alone"
     [ -z "$(ls -A "$home")" ] || fail "the game left files in the folder it was started from"
     kill "$game"
