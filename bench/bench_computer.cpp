@@ -27,11 +27,13 @@
 #include "gui/common/bestplay.h"
 #include "gui/game/computerplayer.h"
 #include "gui/game/gamedriver.h"
+#include "gui/game/gameevents.h"
 #include "gui/shell/mainwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMdiArea>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -183,12 +185,14 @@ int levelsWithoutWindows(int games)
 }
 
 // Thirteen rounds of one computer's turns, as the game driver plays them.
-int playSolitaire(MainWindow &main, GameState &state)
+int playSolitaire(MainWindow &main, GameState &state, DiceSource &dice)
 {
     state.Players = {};
     state.PlayerCount = 0;
     addComputerPlayers(state, 1);
-    const GameTable table = main.gameTable();
+    // What the main window hands its turn windows, at the game's own pace.
+    const GameTable table { state, main, *main.findChild<QMdiArea *>(), dice, GamePace(),
+        *main.findChild<GameEvents *>() };
     for (state.RoundNumber = 1; state.RoundNumber <= RoundsPerGame; ++state.RoundNumber) {
         state.Potential = {};
         state.CurrentPlayer = 1;
@@ -212,10 +216,10 @@ int levelsThroughWindows(int games)
     for (const ComputerLevel level : ComputerLevels) {
         SeededDice dice(Seed);
         GameState state;
-        MainWindow main(&dice, { false, 1, { level } }, GamePace(), &state);
+        MainWindow main(&dice, { false, 1, { level }, {} }, GamePace(), &state);
         main.setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(tableFolder.path())));
         main.bestPlay().waitForTable();
-        main.computerPlayer()->setPace(ComputerPace::none());
+        main.findChild<ComputerPlayer *>()->setPace(ComputerPace::none());
         main.resize(1000, 700);
         main.show();
 
@@ -224,7 +228,7 @@ int levelsThroughWindows(int games)
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < games; ++i) {
-            totals.push_back(playSolitaire(main, state));
+            totals.push_back(playSolitaire(main, state, dice));
             if (cardState(state.Players[1]).used != AllCategories)
                 ++cardsNotFull;
         }

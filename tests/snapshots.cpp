@@ -8,6 +8,7 @@
 #include "darkdesktop.h"
 #include "samplegame.h"
 #include "scripteddice.h"
+#include "testmainwindow.h"
 
 #include "core/rules/gamestate.h"
 #include "gui/coach/gamereviewwindow.h"
@@ -86,7 +87,7 @@ int main(int argc, char *argv[])
     std::array<QPixmap, 5> pictures;
     std::array<QString, 5> names;
     {
-        RollWindow roll(game, dice, GamePace::instant(), &main, main.mdiArea());
+        RollWindow roll(game, dice, GamePace::instant(), &main, clientArea(main));
         // Hold the three fives, so the held faces show too.
         for (int i : { 1, 2, 4 }) {
             if (auto *die = roll.findChild<QWidget *>(QStringLiteral("die%1").arg(i)))
@@ -98,15 +99,15 @@ int main(int argc, char *argv[])
         names = roll.dieNames();
     }
 
-    CurrentRoll *current = CurrentRoll::open(main.mdiArea(), pictures, names);
+    CurrentRoll *current = CurrentRoll::open(clientArea(main), pictures, names);
     ok &= save(frameOf(*current), folder, QStringLiteral("Croll"));
 
     {
-        ScoreCard card(game, ScoreCard::Mode::Scoring, &main, main.mdiArea());
+        ScoreCard card(game, ScoreCard::Mode::Scoring, &main, clientArea(main));
         ok &= save(card, folder, QStringLiteral("ScoreCard-scoring"));
     }
     {
-        ScoreCard card(game, ScoreCard::Mode::Viewing, &main, main.mdiArea());
+        ScoreCard card(game, ScoreCard::Mode::Viewing, &main, clientArea(main));
         ok &= save(card, folder, QStringLiteral("ScoreCard-viewing"));
     }
 

@@ -173,7 +173,7 @@ void TestAccessibility::dice()
     QCOMPARE(spokenName(&roll, "Label1"), QStringLiteral("Roll 2 of 3, round 5 of 13"));
 
     triggerAction(&roll, QStringLiteral("Scoreit"));
-    CurrentRoll *current = CurrentRoll::open(m_main->mdiArea(), roll.diePictures(), roll.dieNames());
+    CurrentRoll *current = CurrentRoll::open(clientArea(*m_main), roll.diePictures(), roll.dieNames());
     for (int i = 0; i < DiceCount; ++i)
         QCOMPARE(spokenName(current, QStringLiteral("die%1").arg(i)), expected[i]);
     current->closeWindow();
@@ -194,7 +194,7 @@ void TestAccessibility::scoreCard()
 
     m_game->state().Potential.UpperValue[3] = 12;
     ScoreCard card(m_game->state(), viewOnly ? ScoreCard::Mode::Viewing : ScoreCard::Mode::Scoring, m_main.get(),
-        m_main->mdiArea());
+        clientArea(*m_main));
 
     const auto says = [&card](const char *box, const QString &name, const QString &description = QString()) {
         return spokenName(&card, QLatin1String(box)) == name

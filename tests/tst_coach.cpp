@@ -213,7 +213,7 @@ TurnPlan TestCoach::plan() const
 
 QRect TestCoach::onScreen(const QMdiSubWindow *window) const
 {
-    return window->frameGeometry().translated(m_main->mdiArea()->viewport()->mapToGlobal(QPoint(0, 0)));
+    return window->frameGeometry().translated(clientArea(*m_main)->viewport()->mapToGlobal(QPoint(0, 0)));
 }
 
 // A whole turn through the game driver: advice after each roll, the categories on the
@@ -224,7 +224,7 @@ void TestCoach::followsATurn()
     QVERIFY(m_main->bestPlay().waitForTable());
     // In the right half of the client area, where the game's windows leave room.
     QMdiSubWindow *coachWindow = subWindow(*m_main, "Coach");
-    QVERIFY(coachWindow->x() >= m_main->mdiArea()->viewport()->width() / 2);
+    QVERIFY(coachWindow->x() >= clientArea(*m_main)->viewport()->width() / 2);
     const QRect coachFrame = onScreen(coachWindow);
 
     const Dice first { 6, 2, 6, 3, 6 };
@@ -279,7 +279,7 @@ void TestCoach::followsATurn()
         },
         PilotTimeoutMs);
     m_game->state().RollNumber = 1;
-    QVERIFY(playTurn(m_main->gameTable()));
+    QVERIFY(playTurn(testGameTable(*m_main, *m_game)));
     QVERIFY(!pilot.timedOut());
     QCOMPARE(pilot.seen(), QStringList({ "roll", "ScoreCard" }));
 
@@ -328,7 +328,7 @@ void TestCoach::bestHold()
     m_game->script({ dice });
     RollWindow roll(m_game->state(), m_game->dice(), GamePace::instant(), m_main.get());
     m_game->state().RollNumber = rollNumber;
-    emit m_main->events().rolling(&roll);
+    emit gameEvents(*m_main).rolling(&roll);
 
     QCOMPARE(label("advice")->text(), advice);
     QCOMPARE(this->marks(dice), marks);
@@ -365,7 +365,7 @@ void TestCoach::gameGoesOnWhileSolving()
         },
         PilotTimeoutMs);
     m_game->state().RollNumber = 1;
-    QVERIFY(!playTurn(m_main->gameTable()));
+    QVERIFY(!playTurn(testGameTable(*m_main, *m_game)));
     QVERIFY(!pilot.timedOut());
     QVERIFY(playedWhileSolving);
 }
@@ -398,7 +398,7 @@ void TestCoach::opensOnlyWhenAsked()
 
     QCOMPARE(subWindow(window, "Coach") != nullptr, coach);
     QCOMPARE(window.findChild<CoachWindow *>() != nullptr, coach);
-    QCOMPARE(window.mdiArea()->currentSubWindow(), subWindow(window, "PlayerLog"));
+    QCOMPARE(clientArea(window)->currentSubWindow(), subWindow(window, "PlayerLog"));
     if (coach)
         QTRY_VERIFY(window.bestPlay().table());
 }

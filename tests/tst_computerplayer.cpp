@@ -109,7 +109,7 @@ public:
     TurnWatcher(MainWindow &main, const GameState &game)
         : m_game(game)
     {
-        GameEvents &events = main.events();
+        GameEvents &events = gameEvents(main);
         connect(&events, &GameEvents::rolling, this, [this](RollWindow *window) {
             if (!currentIsComputer(m_game))
                 return;
@@ -262,8 +262,8 @@ void TestComputerPlayer::openGame(const PlayOptions &options, const ComputerPace
     m_main = showTestMainWindow(*m_game, options);
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
-    QVERIFY(m_main->computerPlayer());
-    m_main->computerPlayer()->setPace(pace);
+    QVERIFY(computerPlayerOf(*m_main));
+    computerPlayerOf(*m_main)->setPace(pace);
     m_game->state().HighScores.LoadHighScores();
     openPlayerLog(*m_main);
 }
@@ -286,7 +286,7 @@ void TestComputerPlayer::personAgainstTwoComputers()
     for (int roll = 0; roll < 211; ++roll)
         script.append({ face(engine), face(engine), face(engine), face(engine), face(engine) });
     m_game->script(script);
-    openGame({ false, 2, { ComputerLevel::Best } }, ComputerPace::none());
+    openGame({ false, 2, { ComputerLevel::Best }, {} }, ComputerPace::none());
     TurnWatcher watcher(*m_main, m_game->state());
     // With the spread table there from the start, the computers' last turns are played to win.
     m_main->bestPlay().startSpread();
@@ -392,7 +392,7 @@ void TestComputerPlayer::rollWindowTakesOnlyTheFileMenu()
     // The computer waits far longer than the test takes, so what happens is the person's doing.
     ComputerPace slow;
     slow.look = std::chrono::hours(1);
-    openGame({ false, 1, { ComputerLevel::Beginner } }, slow);
+    openGame({ false, 1, { ComputerLevel::Beginner }, {} }, slow);
 
     ProgramEndRecorder programEnd;
     GameEnd end;
@@ -469,7 +469,7 @@ void TestComputerPlayer::scoreCardIgnoresInput()
     // The computer stops before its category, or after it before "Continue".
     ComputerPace pace = ComputerPace::none();
     (chosen ? pace.carryOn : pace.category) = std::chrono::hours(1);
-    openGame({ false, 1, { ComputerLevel::Beginner } }, pace);
+    openGame({ false, 1, { ComputerLevel::Beginner }, {} }, pace);
 
     ProgramEndRecorder programEnd;
     bool tried = false;

@@ -6,6 +6,7 @@
 
 #include "modalpilot.h"
 #include "testgame.h"
+#include "testmainwindow.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -212,7 +213,7 @@ void TestGameDriver::playAnotherGame()
     QVERIFY(player.questionAsBuilt);
     QVERIFY(player.questionStayedOpen);
 
-    const QList<QMdiSubWindow *> children = m_main->mdiArea()->subWindowList();
+    const QList<QMdiSubWindow *> children = clientArea(*m_main)->subWindowList();
     if (yes) {
         QCOMPARE(end.calls(), 0);
         QCOMPARE(children.size(), 1);

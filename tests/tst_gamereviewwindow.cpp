@@ -230,12 +230,12 @@ void TestGameReviewWindow::wholeGame()
         script.append({ face(engine), face(engine), face(engine), face(engine), face(engine) });
     m_game->script(script);
 
-    m_main = showTestMainWindow(*m_game, { coach, 1, { ComputerLevel(level) } });
+    m_main = showTestMainWindow(*m_game, { coach, 1, { ComputerLevel(level) }, {} });
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
-    m_main->computerPlayer()->setPace(ComputerPace::none());
+    computerPlayerOf(*m_main)->setPace(ComputerPace::none());
     // The computer's turns, as it played them.
-    const GameRecorder computerTurns(m_game->state(), m_main->events());
+    const GameRecorder computerTurns(m_game->state(), gameEvents(*m_main));
     if (coach) {
         m_main->openCoach();
         QVERIFY(m_main->bestPlay().waitForTable());
@@ -280,7 +280,7 @@ void TestGameReviewWindow::wholeGame()
                 QMdiSubWindow *coachFrame = subWindow(*m_main, QStringLiteral("Coach"));
                 QVERIFY(coachFrame);
                 QVERIFY(!place.intersects(
-                    QRect(m_main->mdiArea()->viewport()->mapToGlobal(coachFrame->pos()), coachFrame->size())));
+                    QRect(clientArea(*m_main)->viewport()->mapToGlobal(coachFrame->pos()), coachFrame->size())));
                 // The summary keeps the keyboard, and the review takes clicks while it is open.
                 QCOMPARE(QApplication::activeWindow(), window);
                 clickThroughWindow(review->findChild<QAbstractButton *>(QStringLiteral("save")));
@@ -471,7 +471,7 @@ void TestGameReviewWindow::reviewWaitsForTheTable()
     QVERIFY(!m_main->bestPlay().table());
 
     SummaryWindow summary(m_game->state(), m_main.get());
-    emit m_main->events().summaryOpening(&summary);
+    emit gameEvents(*m_main).summaryOpening(&summary);
     summary.show();
     QTRY_VERIFY(openReview());
     GameReviewWindow *review = openReview();

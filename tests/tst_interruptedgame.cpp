@@ -160,7 +160,7 @@ public:
         : m_game(game)
         , m_continued(continued)
     {
-        connect(&main.events(), &GameEvents::rolling, this, [this](RollWindow *window) {
+        connect(&gameEvents(main), &GameEvents::rolling, this, [this](RollWindow *window) {
             if (m_continued) {
                 m_continued = false;
                 keptRoll = shownRoll(m_game, window);
@@ -257,7 +257,7 @@ void TestInterruptedGame::openGame(const PlayOptions &options)
 void TestInterruptedGame::seatComputers()
 {
     m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
-    if (ComputerPlayer *computers = m_main->computerPlayer())
+    if (ComputerPlayer *computers = computerPlayerOf(*m_main))
         computers->setPace(ComputerPace::none());
 }
 
@@ -340,7 +340,7 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
     const QStringList players = computers ? QStringList { "Ann" } : QStringList { "Ann", "Bob" };
     // A level whose choices follow from the dice alone, not from when best play's spread
     // table is ready.
-    const PlayOptions options { false, computers, { ComputerLevel::Strong } };
+    const PlayOptions options { false, computers, { ComputerLevel::Strong }, {} };
     const QList<ScriptedDice::Roll> script = scriptedRolls();
 
     Outcome straight;
@@ -413,7 +413,7 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
         box->button(QMessageBox::Yes)->click();
     });
     // The computers come back at their levels, whatever this start was asked for.
-    QCOMPARE(bool(m_main->computerPlayer()), computers > 0);
+    QCOMPARE(bool(computerPlayerOf(*m_main)), computers > 0);
     seatComputers();
     QCOMPARE(question,
         QStringLiteral("Unfinished Game|A game of Ann and %1 was interrupted in round %2. Continue it?")
@@ -546,7 +546,7 @@ void TestInterruptedGame::nextGameFollowsTheCommandLine()
 
     m_main = showTestMainWindow(*m_game);
     startAgain([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
-    QVERIFY(m_main->computerPlayer());
+    QVERIFY(computerPlayerOf(*m_main));
     seatComputers();
     QCOMPARE(m_game->state().HighScores.folder(), kept.highScoreFolder);
 
@@ -567,8 +567,7 @@ void TestInterruptedGame::nextGameFollowsTheCommandLine()
     QVERIFY(!pilot.timedOut());
     QVERIFY(askedAgain);
     QCOMPARE(m_game->state().HighScores.folder(), startFolder);
-    QVERIFY(!m_main->computerPlayer());
-    QCOMPARE(m_main->options().computers, 0);
+    QVERIFY(!computerPlayerOf(*m_main));
 }
 
 void TestInterruptedGame::damagedGameIsSetAside()
@@ -623,7 +622,7 @@ void TestInterruptedGame::gameOfAnotherCopy()
     QVERIFY(otherCopy.owns());
     QVERIFY(subWindow(*m_main, QStringLiteral("PlayerLog")));
     QCOMPARE(m_game->state().PlayerCount, 1);
-    m_main->keeper().discard();
+    keeperOf(*m_main).discard();
     QCOMPARE(readFile(otherCopy.filePath()), kept.toJson());
 }
 

@@ -8,6 +8,7 @@
 #include "focuschain.h"
 #include "modalpilot.h"
 #include "testgame.h"
+#include "testmainwindow.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -198,7 +199,7 @@ void TestPlayerLog::closingStartsNoGame()
     ModalPilot pilot([](QWidget *window) { QFAIL(qPrintable(window->objectName() + " opened")); }, 2000);
     openPlayerLog(*m_main);
     playerLog()->close();
-    QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+    QTRY_VERIFY(clientArea(*m_main)->subWindowList().isEmpty());
     QTest::qWait(50);
     QVERIFY(pilot.seen().isEmpty());
     QVERIFY(m_main->isVisible());

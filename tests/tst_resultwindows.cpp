@@ -8,6 +8,7 @@
 #include "focuschain.h"
 #include "modalpilot.h"
 #include "testgame.h"
+#include "testmainwindow.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

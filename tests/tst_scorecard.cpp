@@ -123,7 +123,7 @@ void TestScoreCard::totalsAndBonus()
     player().LowerScore = lower;
     player().Total = -1;
 
-    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), clientArea(*m_main));
     QCOMPARE(labelText(&card, "Label1"), QStringLiteral("Bea"));
     QCOMPARE(labelText(&card, "Upper0"), NumberText(upper[0]));
     QCOMPARE(labelText(&card, "lower3"), NumberText(lower[3]));
@@ -139,7 +139,7 @@ void TestScoreCard::scoringModeOpensUsedCategoriesDisabled()
 {
     player().UpperUsed[1] = 1;
     player().LowerUsed[Pendaro] = 1;
-    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), clientArea(*m_main));
 
     for (int i = 0; i < 6; ++i)
         QCOMPARE(button(&card, QStringLiteral("Up%1").arg(i))->isEnabled(), i != 1);
@@ -152,7 +152,7 @@ void TestScoreCard::scoringModeOpensUsedCategoriesDisabled()
 
 void TestScoreCard::categoryCaptions()
 {
-    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), clientArea(*m_main));
     QStringList upper;
     for (int i = 0; i < UpperCategoryCount; ++i)
         upper << button(&card, QStringLiteral("Up%1").arg(i))->text();
@@ -194,7 +194,7 @@ void TestScoreCard::choosingScoresOneCategory()
     player().UpperUsed[0] = 1;
 
     {
-        ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
+        ScoreCard card(m_game->state(), cardMode(), m_main.get(), clientArea(*m_main));
         clickButton(&card, category);
         QCOMPARE(labelText(&card, label), shown);
         QCOMPARE(labelText(&card, "Label7"), NumberText(3 + potential));
@@ -239,7 +239,7 @@ void TestScoreCard::closingWaitsForChoice()
     QFETCH(bool, closes);
 
     m_game->state().ViewOnly = viewOnly;
-    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), clientArea(*m_main));
     QVERIFY(card.windowFlags() & Qt::WindowCloseButtonHint);
     card.show();
     if (chosen)
@@ -277,7 +277,7 @@ void TestScoreCard::operationsActThroughControls()
     m_game->state().ViewOnly = viewOnly;
     m_game->state().Potential.UpperValue[0] = 3;
     player().UpperUsed[0] = onesUsed ? 1 : 0;
-    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), clientArea(*m_main));
     card.show();
     const Category ones { Section::Upper, 0 };
     QCOMPARE(card.canChoose(ones), scoresOnes);
@@ -306,7 +306,7 @@ void TestScoreCard::viewingChangesNothingButTotal()
     player().Total = 99;
     const PlayerRecord before = player();
 
-    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), clientArea(*m_main));
     card.show();
     for (QPushButton *b : card.findChildren<QPushButton *>()) {
         if (b->objectName() != QLatin1String("Command1")) {
@@ -336,7 +336,7 @@ void TestScoreCard::focusOrderSkipsDisabledButtons()
 {
     player().UpperUsed[1] = 1;
     player().LowerUsed[FullHouse] = 1;
-    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), clientArea(*m_main));
     card.show();
     QVERIFY(QTest::qWaitForWindowActive(&card));
 
@@ -361,8 +361,8 @@ void TestScoreCard::focusOrderSkipsDisabledButtons()
 
 void TestScoreCard::placedInRightHalfOfMainWindow()
 {
-    const QSize client = m_main->mdiArea()->viewport()->size();
-    ScoreCard card(m_game->state(), cardMode(), m_main.get(), m_main->mdiArea());
+    const QSize client = clientArea(*m_main)->viewport()->size();
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), clientArea(*m_main));
     QCOMPARE(card.pos(), QPoint(client.width() / 2, (client.height() - card.height()) / 2));
     QCOMPARE(card.size(), QSize(354, 388));
 }

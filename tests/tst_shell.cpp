@@ -9,6 +9,7 @@
 #include "modalpilot.h"
 #include "testgame.h"
 #include "textfit.h"
+#include "testmainwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -193,7 +194,7 @@ void TestShell::mainWindowLooks()
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QImage workspace = window.mdiArea()->viewport()->grab().toImage();
+    const QImage workspace = clientArea(window)->viewport()->grab().toImage();
     QCOMPARE(workspace.pixel(workspace.rect().center()), ClassicColours::Workspace);
 }
 

@@ -88,7 +88,7 @@ void TestTurn::oneTurnThroughTheWindows()
 
     // Those who follow the game hear of each window before it opens, and of every roll.
     QStringList events;
-    const GameEvents &reports = m_main->events();
+    const GameEvents &reports = gameEvents(*m_main);
     connect(&reports, &GameEvents::rolling, this, [&](RollWindow *roll) {
         events << QStringLiteral("rolling %1").arg(roll->isVisible());
         connect(roll, &RollWindow::rolled, this, [&] { events << QStringLiteral("rolled %1").arg(m_game->state().RollNumber); });
@@ -100,7 +100,7 @@ void TestTurn::oneTurnThroughTheWindows()
     m_game->state().Potential = {};
     m_game->state().CurrentPlayer = 2;
     m_game->state().RollNumber = 1;
-    QVERIFY(playTurn(m_main->gameTable()));
+    QVERIFY(playTurn(testGameTable(*m_main, *m_game)));
     QCOMPARE(events, QStringList({ "rolling 0", "rolled 2", "scoring 0", "turn ended" }));
     QVERIFY(!pilot.timedOut());
     QVERIFY(!programEnding());
@@ -114,7 +114,7 @@ void TestTurn::oneTurnThroughTheWindows()
     QCOMPARE(currentRollDice, shownDice);
     QCOMPARE(shownDice[0], QPixmap(":/pictures/rolldn4.png").toImage());
     QCOMPARE(shownDice[2], QPixmap(":/pictures/dieup4.png").toImage());
-    const QSize client = m_main->mdiArea()->viewport()->size();
+    const QSize client = clientArea(*m_main)->viewport()->size();
     QCOMPARE(currentRollFrame.topLeft(),
         QPoint(qRound(0.02 * client.width()), (client.height() - currentRollFrame.height()) / 2));
     QVERIFY(!subWindow(*m_main, "Croll"));
@@ -185,7 +185,7 @@ void TestTurn::currentRollOnlyWhileScoring()
 
     m_game->state().CurrentPlayer = 1;
     m_game->state().RollNumber = 1;
-    QCOMPARE(playTurn(m_main->gameTable()), turnGoesOn);
+    QCOMPARE(playTurn(testGameTable(*m_main, *m_game)), turnGoesOn);
     QVERIFY(!pilot.timedOut());
     QCOMPARE(pilot.seen(), windows);
     QCOMPARE(currentRollWhileScoring.value_or(false), currentRoll);

@@ -60,21 +60,6 @@ MainWindow::~MainWindow()
     m_bestPlay.reset();
 }
 
-QMdiArea *MainWindow::mdiArea() const
-{
-    return m_ui->mdiArea;
-}
-
-DiceSource &MainWindow::dice() const
-{
-    return *m_dice;
-}
-
-GameEvents &MainWindow::events() const
-{
-    return *m_events;
-}
-
 BestPlay &MainWindow::bestPlay()
 {
     if (!m_bestPlay)

@@ -43,22 +43,10 @@ public:
         GameState *game = nullptr);
     ~MainWindow() override;
 
-    QMdiArea *mdiArea() const;
-    DiceSource &dice() const;
-    // Where the game reports its turns, for the windows that follow them.
-    GameEvents &events() const;
-    const PlayOptions &options() const { return m_options; }
     // The table of best play, for advice and computer players; made on first use.
     BestPlay &bestPlay();
     // Puts in another table of best play (tests use a quicker one).
     void setBestPlay(std::unique_ptr<BestPlay> bestPlay);
-    const GamePace &pace() const { return m_pace; }
-    // Plays the computers' turns; null when the options seat no computer.
-    ComputerPlayer *computerPlayer() const { return m_computerPlayer; }
-    // What the windows of a game's turns use.
-    GameTable gameTable();
-    // Keeps the game in progress on disk, for the next start if this one is stopped.
-    GameKeeper &keeper() const { return *m_keeper; }
 
     // The program's start: the information window, the high score table, then this window
     // maximized with the coach when the options ask, the offer of a game left unfinished,
@@ -84,6 +72,8 @@ protected:
 
 private:
     void playersReady();
+    // What the windows of a game's turns use.
+    GameTable gameTable();
 
     void showMaximizedOnScreen();
     // Plays games as the options ask: the computer player seated when they seat computers.

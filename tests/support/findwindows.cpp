@@ -1,5 +1,7 @@
 #include "findwindows.h"
 
+#include "testmainwindow.h"
+
 #include "gui/common/dieimage.h"
 #include "gui/shell/mainwindow.h"
 
@@ -14,7 +16,7 @@ DieImage *die(QWidget *window, int index)
 
 QMdiSubWindow *subWindow(const MainWindow &main, const QString &objectName)
 {
-    const auto windows = main.mdiArea()->subWindowList();
+    const auto windows = clientArea(main)->subWindowList();
     for (QMdiSubWindow *window : windows) {
         const bool named = window->objectName() == objectName
             || (window->widget() && window->widget()->objectName() == objectName);

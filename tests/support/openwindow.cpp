@@ -3,6 +3,7 @@
 #include "findwindows.h"
 #include "modalpilot.h"
 #include "samplegame.h"
+#include "testmainwindow.h"
 
 #include "core/review/gamereview.h"
 #include "core/rules/gamestate.h"
@@ -30,17 +31,17 @@ std::unique_ptr<QWidget> openWindow(const QString &name, MainWindow &main, GameS
     if (name == u"intro") {
         window = std::make_unique<IntroWindow>();
     } else if (name == u"roll") {
-        window = std::make_unique<RollWindow>(game, dice, GamePace::instant(), &main, main.mdiArea());
+        window = std::make_unique<RollWindow>(game, dice, GamePace::instant(), &main, clientArea(main));
     } else if (name == u"ScoreCard") {
         const auto mode = game.ViewOnly != 0 ? ScoreCard::Mode::Viewing : ScoreCard::Mode::Scoring;
-        window = std::make_unique<ScoreCard>(game, mode, &main, main.mdiArea());
+        window = std::make_unique<ScoreCard>(game, mode, &main, clientArea(main));
     } else if (name == u"summary") {
         window = std::make_unique<SummaryWindow>(game, &main);
     } else if (name == u"scorelist") {
         window = std::make_unique<ScoreListWindow>(game.HighScores, &main);
     } else if (name == u"Croll") {
         const RollWindow roll(game, dice, GamePace::instant(), &main);
-        CurrentRoll *current = CurrentRoll::open(main.mdiArea(), roll.diePictures(), roll.dieNames());
+        CurrentRoll *current = CurrentRoll::open(clientArea(main), roll.diePictures(), roll.dieNames());
         window.reset(current->parentWidget());
     } else if (name == u"GameReview") {
         auto review = std::make_unique<GameReviewWindow>();
