@@ -177,6 +177,22 @@ PotentialScores expectedScores(const Dice &dice)
     return expected;
 }
 
+// All 6^5 ordered rolls of five dice.
+std::vector<Dice> everyOrderedRoll()
+{
+    std::vector<Dice> rolls;
+    for (int code = 0; code < 6 * 6 * 6 * 6 * 6; ++code) {
+        Dice dice;
+        int rest = code;
+        for (int &value : dice) {
+            value = rest % 6 + 1;
+            rest /= 6;
+        }
+        rolls.push_back(dice);
+    }
+    return rolls;
+}
+
 } // namespace
 
 class TestRollAnalysis : public QObject
@@ -233,13 +249,7 @@ void TestRollAnalysis::scores()
 void TestRollAnalysis::everyRollMatchesTheCategoryRules()
 {
     // All 6^5 ordered rolls, each analysed from fresh potential scores as in a turn.
-    for (int code = 0; code < 6 * 6 * 6 * 6 * 6; ++code) {
-        Dice dice;
-        int rest = code;
-        for (int &value : dice) {
-            value = rest % 6 + 1;
-            rest /= 6;
-        }
+    for (const Dice &dice : everyOrderedRoll()) {
         const PotentialScores actual = analyzed(dice);
         const PotentialScores expected = expectedScores(dice);
         QVERIFY2(actual.UpperValue == expected.UpperValue, qPrintable(diceName(dice)));
@@ -252,16 +262,7 @@ void TestRollAnalysis::everyRollScoresAsTheEarlierReading()
     // Every ordered roll, and a few dice off the faces (a window before its first roll
     // shows zeros), each from fresh potential scores and from leftovers of an earlier turn:
     // which values are set, cleared or left must not change either.
-    std::vector<Dice> rolls;
-    for (int code = 0; code < 6 * 6 * 6 * 6 * 6; ++code) {
-        Dice dice;
-        int rest = code;
-        for (int &value : dice) {
-            value = rest % 6 + 1;
-            rest /= 6;
-        }
-        rolls.push_back(dice);
-    }
+    std::vector<Dice> rolls = everyOrderedRoll();
     for (const Dice &offFaces : { Dice { 0, 0, 0, 0, 0 }, Dice { 0, 1, 2, 3, 4 }, Dice { 1, 2, 3, 4, 7 },
              Dice { 3, 4, 5, 6, 0 }, Dice { 2, 2, 2, 9, 9 }, Dice { 5, 5, 5, 5, -1 } })
         rolls.push_back(offFaces);

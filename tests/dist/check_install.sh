@@ -2,7 +2,8 @@
 # Installs the built program into a temporary folder, as a package would under /usr, and
 # checks what a desktop reads from it: the files and their places, the program on the PATH,
 # the desktop entry, the metadata, the icons, the manual page, and the starts from the
-# desktop menu (the main entry and its actions), which run the game in its data folder.
+# desktop menu (the main entry and its actions), which keep the high scores in the game's
+# data folder.
 #
 # usage: check_install.sh <cmake> <build folder> <application id>
 set -euo pipefail
