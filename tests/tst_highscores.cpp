@@ -264,6 +264,10 @@ private slots:
     void gameStartReadsNoUnchangedFile_data();
     void gameStartReadsNoUnchangedFile();
 
+    void storeKeepsToItsFolder();
+    void folderProblems_data();
+    void folderProblems();
+
 private:
     // The test's game; its high scores in the folder the test works in.
     std::optional<GameState> m_game;
@@ -1217,6 +1221,68 @@ void TestHighScores::gameStartReadsNoUnchangedFile()
     }
     QCOMPARE(said, QByteArray("saved| saved| not read"));
     QCOMPARE(HighScoreTable::fromFile(fileBytes(HighScoreFileName)).count(), 1002);
+}
+
+// The store reads and writes the file in the folder it was given, wherever the process is.
+void TestHighScores::storeKeepsToItsFolder()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("elsewhere")));
+    const QString folder = QDir().absoluteFilePath(QStringLiteral("elsewhere"));
+    const QString startedIn = QDir::currentPath();
+    GameState game;
+    game.HighScores.setFolder(folder);
+    setPlayers(game, { QStringLiteral("Ann") }, { 120 });
+    Prompts prompts;
+    QVERIFY(game.HighScores.RecordGameHighScore(game, prompts));
+
+    QCOMPARE(game.HighScores.filePath(), QDir(folder).filePath(HighScoreFileName));
+    QCOMPARE(fileBytes(game.HighScores.filePath()), QByteArray(" 1\r\n 120\r\nAnn\r\n"));
+    QVERIFY(!QFile::exists(HighScoreFileName));
+    QCOMPARE(QDir::currentPath(), startedIn);
+
+    HighScoreStore again(folder);
+    again.LoadHighScores();
+    again.SortHighScores();
+    QCOMPARE(again.table().count(), 1);
+    QCOMPARE(again.table().name(0), QStringLiteral("Ann"));
+}
+
+void TestHighScores::folderProblems_data()
+{
+    QTest::addColumn<QString>("folder"); // what stands at the folder's name
+    QTest::addColumn<QString>("problem"); // what is said, empty when the folder can be used
+
+    QTest::newRow("a folder") << "folder" << QString();
+    QTest::newRow("gone") << "nothing" << "no longer exists";
+    QTest::newRow("a file") << "file" << "is not a folder";
+    QTest::newRow("cannot be entered") << "closed folder" << "cannot enter the folder";
+}
+
+// A folder given to the store is checked, and what is wrong with it is said in words; as
+// the ordinary user when the tests run as root, whom permissions do not stop.
+void TestHighScores::folderProblems()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, problem);
+
+    const QString path = QDir().absoluteFilePath(QStringLiteral("scores"));
+    if (folder == u"folder" || folder == u"closed folder")
+        QVERIFY(QDir().mkdir(path));
+    if (folder == u"closed folder")
+        QCOMPARE(chmod(QFile::encodeName(path).constData(), 0600), 0);
+    if (folder == u"file")
+        writeBytes(path, "not a folder");
+
+    const QByteArray said = asOrdinaryUser([&path] {
+        const std::optional<QString> found = highScoreFolderProblem(path);
+        return found ? found->toUtf8() : QByteArray("none");
+    });
+    if (problem.isEmpty()) {
+        QCOMPARE(said, QByteArray("none"));
+    } else {
+        QVERIFY2(said.contains(problem.toUtf8()) && said.contains(path.toUtf8()), said.constData());
+    }
+    chmod(QFile::encodeName(path).constData(), 0755);
 }
 
 QTEST_GUILESS_MAIN(TestHighScores)

@@ -208,6 +208,7 @@ private slots:
     void closingTheMainWindow_data();
     void closingTheMainWindow();
     void answeringNoRemovesTheGame();
+    void folderGoneBeforeYes();
     void nextGameFollowsTheCommandLine();
     void damagedGameIsSetAside();
     void gameOfAnotherCopy_data();
@@ -529,6 +530,40 @@ void TestInterruptedGame::answeringNoRemovesTheGame()
     QVERIFY(!QFile::exists(gameFile()));
     QVERIFY(subWindow(*m_main, QStringLiteral("PlayerLog")));
     QCOMPARE(m_game->state().PlayerCount, 1);
+}
+
+// The game's high score folder goes while the question is open: Yes cannot take the game on
+// where its high score belongs, and says so; a new game starts, and no high score file is
+// made anywhere.
+void TestInterruptedGame::folderGoneBeforeYes()
+{
+    const QString startFolder = QDir::currentPath();
+    auto gameFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(gameFolder->path()));
+    const UnfinishedGame kept = firstTurn({ "Ann", "Bo" });
+    QVERIFY(QDir::setCurrent(startFolder));
+    QVERIFY(!UnfinishedGameStore(m_game->stateFolder()).write(kept));
+
+    m_main = showTestMainWindow(*m_game);
+    QString notice;
+    const QStringList seen = startAgain([&](QMessageBox *box) {
+        if (box->objectName() == u"unfinishedGame") {
+            gameFolder.reset();
+            box->button(QMessageBox::Yes)->click();
+        } else {
+            notice = box->windowTitle() + u'|' + box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    QCOMPARE(seen, QStringList({ "intro", "unfinishedGame", "unfinishedGameNotice" }));
+    QCOMPARE(notice,
+        QStringLiteral("Unfinished Game|The unfinished game cannot go on, as its high score folder cannot be used: "
+                       "the folder %1 no longer exists.")
+            .arg(kept.highScoreFolder));
+    QVERIFY(subWindow(*m_main, QStringLiteral("PlayerLog")));
+    QCOMPARE(m_game->state().HighScores.folder(), startFolder);
+    QVERIFY(!QFile::exists(HighScoreFileName));
+    QVERIFY(!QFileInfo::exists(kept.highScoreFolder));
 }
 
 // A kept game plays by its own folder and computers; once it is over, a new game is the
