@@ -130,8 +130,12 @@ UnfinishedGameStore::Lock UnfinishedGameStore::takeLock()
     // ended is taken over at once.
     m_lock->setStaleLockTime(0);
     errno = 0;
-    if (m_lock->tryLock(0))
+    if (m_lock->tryLock(0)) {
+        // A write stopped before its file got its name left that file behind; no other copy
+        // writes here while this one holds the lock.
+        NewFile::removeLeftovers(m_folder, UnfinishedGameFileName);
         return Lock::Taken;
+    }
     // Qt tells no more than "unknown" of a lock file it could not write; the system's error
     // of that write is still at hand.
     const int error = errno;
@@ -157,7 +161,6 @@ std::optional<QString> UnfinishedGameStore::write(const UnfinishedGame &game)
         return failure(*problem);
     if (auto problem = makeFolder(m_folder))
         return failure(*problem);
-    const bool ownedBefore = owns();
     switch (takeLock()) {
     case Lock::Taken:
         break;
@@ -167,10 +170,6 @@ std::optional<QString> UnfinishedGameStore::write(const UnfinishedGame &game)
         return failure(m_lockProblem);
     }
 
-    // A write stopped before its file got its name left that file behind; no other copy
-    // writes here while this one holds the lock.
-    if (!ownedBefore)
-        NewFile::removeLeftovers(m_folder, UnfinishedGameFileName);
     NewFile file(m_folder, UnfinishedGameFileName, 0600);
     if (!file.isOpen() || !file.write(game.toJson()) || !file.replace())
         return failure(writeProblem(file.error(), qt_error_string(file.error())));
