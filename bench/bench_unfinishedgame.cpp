@@ -1,5 +1,5 @@
-// Keeping the game in progress: the write after every roll of a ten-player game in the
-// middle of round 7, against the write floor of the same bytes (QFile: write, flush and
+// Keeping the game in progress: the write after every roll or hold of a ten-player game in
+// the middle of round 7, with the record of its turns, against the write floor of the same bytes (QFile: write, flush and
 // sync to disk of one file), each measured the same number of times in the same run.
 //
 // Run by hand: bench_unfinishedgame [folder]. The files are written in a new folder inside
@@ -52,6 +52,21 @@ UnfinishedGame tenPlayerGame(const QString &folder)
     game.rollNumber = 1;
     game.dice = { 3, 3, 5, 1, 6 };
     game.highScoreFolder = folder;
+    // The record of every turn so far, each rolled three times, and the turn being played.
+    const UnfinishedRoll roll { {}, { 3, 3, 5, 1, 6 } };
+    const UnfinishedRoll held { { true, true, false, false, false }, { 3, 3, 2, 4, 6 } };
+    for (int round = 1; round <= game.round; ++round) {
+        for (int p = 1; p <= MaxPlayers; ++p) {
+            const UnfinishedPlayer &player = game.players[p - 1];
+            const int i = round - 1;
+            if (i >= UpperCategoryCount ? !player.lowerUsed[Chance] : !player.upperUsed[i])
+                continue;
+            const int category = i < UpperCategoryCount ? i : UpperCategoryCount + Chance;
+            const int score = i < UpperCategoryCount ? player.upperScore[i] : player.lowerScore[Chance];
+            game.turns.append({ p, round, { roll, held, held }, category, score });
+        }
+    }
+    game.turns.append({ game.currentPlayer, game.round, { roll }, -1, 0 });
     return game;
 }
 

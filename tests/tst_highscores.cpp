@@ -247,6 +247,9 @@ private slots:
     void backupsNeverStopSaves_data();
     void backupsNeverStopSaves();
     void failedSaveLeavesOldFileWhole();
+    void strayFilesOfAStoppedSaveGo();
+    void entryRecordedOnceWhenStopped_data();
+    void entryRecordedOnceWhenStopped();
     void writeFaults_data();
     void writeFaults();
     void realFullDisk_data();
@@ -882,6 +885,118 @@ void TestHighScores::failedSaveLeavesOldFileWhole()
         0);
     QCOMPARE(fileBytes(HighScoreFileName), old);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList { HighScoreFileName });
+}
+
+// A save killed before its new files got their names leaves them behind; the next save
+// removes them, and nothing of the same look that it did not make.
+void TestHighScores::strayFilesOfAStoppedSaveGo()
+{
+    // A carriage return alone: a save keeps a backup first (file 0), then the new file (1).
+    writeBytes(HighScoreFileName, fileOf(3, "\r"));
+    const QString backupLeft = HighScoreBackupFileName + QStringLiteral(".new-*");
+    const QString fileLeft = HighScoreFileName + QStringLiteral(".new-*");
+    for (int file : { 0, 1 }) {
+        const QByteArray said = inChildProcess([this, file] {
+            FaultyDisk disk(FaultyDisk::Fault::KillAtSync, file);
+            return recordAndSay(*m_game, QStringLiteral("Stopped"), 60);
+        });
+        QCOMPARE(said, QByteArray("child failed"));
+        // Killed at the backup, then at the new file after a backup made in full.
+        QCOMPARE(QDir().entryList({ backupLeft }, QDir::Files).size(), file == 0 ? 1 : 0);
+        QCOMPARE(QDir().entryList({ fileLeft }, QDir::Files).size(), file == 0 ? 0 : 1);
+    }
+    const QStringList others { QStringLiteral("HiScores.dat.backup"), QStringLiteral("HiScores.dat.new-Other1"),
+        QStringLiteral("HiScores.dat.new-Link01"), QStringLiteral("HiScores.dat.new-a.b-cd"),
+        QStringLiteral("HiScores.dat.new-seven77") };
+    for (const QString &name : others)
+        writeBytes(name, "not the game's");
+    // Another player's, and a link.
+    QCOMPARE(chown(QFile::encodeName(others[1]).constData(), OrdinaryUser, OrdinaryUser), 0);
+    QVERIFY(QFile::remove(others[2]) && QFile::link(HighScoreFileName, others[2]));
+
+    QCOMPARE(recordAndSay(*m_game, QStringLiteral("Saved"), 70), QByteArray("saved|"));
+    QStringList expected = others
+        + QStringList { HighScoreFileName, HighScoreBackupFileName, HighScoreBackupFileName + QStringLiteral(".2") };
+    expected.sort();
+    QStringList found = QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    found.sort();
+    QCOMPARE(found, expected);
+    for (const QString &name : others.mid(0, 2))
+        QCOMPARE(fileBytes(name), QByteArray("not the game's"));
+}
+
+void TestHighScores::entryRecordedOnceWhenStopped_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<FaultyDisk::Fault>("fault");
+    QTest::addColumn<int>("file");
+    QTest::addColumn<int>("at");
+
+    // Replacing, file 0 is the new file; in place, file 0 is the copy kept in the state
+    // folder and file 1 the file itself.
+    using Fault = FaultyDisk::Fault;
+    QTest::newRow("replacing, writing") << false << Fault::Kill << 0 << 40;
+    QTest::newRow("replacing, syncing") << false << Fault::KillAtSync << 0 << 0;
+    QTest::newRow("replacing, after the rename") << false << Fault::KillAtFolderSync << 0 << 0;
+    QTest::newRow("replacing, not stopped") << false << Fault::None << 0 << 0;
+    QTest::newRow("in place, keeping the copy") << true << Fault::Kill << 0 << 40;
+    QTest::newRow("in place, syncing the copy") << true << Fault::KillAtSync << 0 << 0;
+    QTest::newRow("in place, writing the file") << true << Fault::Kill << 1 << 20;
+    QTest::newRow("in place, syncing the file") << true << Fault::KillAtSync << 1 << 0;
+    QTest::newRow("in place, not stopped") << true << Fault::None << 0 << 0;
+}
+
+// A save stopped anywhere, the caller having noted what it was about to write: the next
+// start finishes it from the note (or, with no note, plays the game's end and records it
+// anew), and the file holds the entry once, with the entries it held before.
+void TestHighScores::entryRecordedOnceWhenStopped()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(FaultyDisk::Fault, fault);
+    QFETCH(int, file);
+    QFETCH(int, at);
+    // Zed already holds an entry equal to the new one.
+    const QByteArray before = " 3\r\n 300\r\nZed\r\n 195\r\nAnn\r\n 100\r\nYu\r\n";
+    if (inPlace)
+        enterSharedFolder(before);
+    else
+        writeBytes(HighScoreFileName, before);
+    const QString note = m_state->filePath(QStringLiteral("note"));
+
+    // In place as the ordinary user, whom the folder takes no new file from.
+    const QByteArray stopped = inChildProcess([&] {
+        FaultyDisk disk(fault, file, at);
+        setPlayers(*m_game, { QStringLiteral("Ann") }, { 195 });
+        Prompts prompts;
+        const bool saved = storeHere(*m_game).RecordGameHighScore(*m_game, prompts, [&](const HighScoreRecording &entry) {
+            QFile noted(note);
+            if (noted.open(QIODevice::WriteOnly))
+                noted.write(QByteArray::number(entry.score) + '|' + entry.name.toUtf8() + '|'
+                    + QByteArray::number(entry.equalBefore));
+        });
+        return QByteArray(saved ? "saved" : "not saved");
+    }, inPlace);
+    QCOMPARE(stopped, fault == FaultyDisk::Fault::None ? QByteArray("saved") : QByteArray("child failed"));
+
+    const QByteArray next = inChildProcess([&] {
+        m_game.emplace();
+        Prompts prompts;
+        const QList<QByteArray> noted = fileBytes(note).split('|');
+        if (noted.size() != 3)
+            return QByteArray("no note");
+        const HighScoreRecording entry { noted[0].toInt(), QString::fromUtf8(noted[1]), noted[2].toInt() };
+        if (entry != HighScoreRecording { 195, QStringLiteral("Ann"), 1 })
+            return QByteArray("wrong note");
+        return QByteArray(storeHere(*m_game).CompleteHighScore(entry, prompts) ? "complete" : "not complete");
+    }, inPlace);
+    QCOMPARE(next, QByteArray("complete"));
+    const HighScoreTable table = HighScoreTable::fromFile(fileBytes(HighScoreFileName));
+    QCOMPARE(table.count(), 4);
+    QCOMPARE(table.countOf(195, QStringLiteral("Ann")), 2);
+    QCOMPARE(table.countOf(300, QStringLiteral("Zed")), 1);
+    QStringList kept = stateFiles();
+    kept.removeIf([](const QString &name) { return name.startsWith(QLatin1String("found-")); });
+    QCOMPARE(kept, QStringList());
 }
 
 void TestHighScores::writeFaults_data()

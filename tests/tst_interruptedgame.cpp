@@ -3,6 +3,7 @@
 #include "gui/common/programend.h"
 #include "core/bestplay/strategycache.h"
 #include "core/keep/unfinishedgamestore.h"
+#include "gui/coach/gamereviewwindow.h"
 #include "gui/common/bestplay.h"
 #include "gui/game/computerplayer.h"
 #include "gui/game/gameevents.h"
@@ -11,6 +12,8 @@
 #include "gui/shell/playerlog.h"
 #include "gui/turn/rollwindow.h"
 
+#include "childprocess.h"
+#include "faultydisk.h"
 #include "findwindows.h"
 #include "modalpilot.h"
 #include "testgame.h"
@@ -132,6 +135,26 @@ UnfinishedGame firstTurn(const QStringList &names)
     return game;
 }
 
+// Ann's game with its last category scored: her card full, for a total of 195.
+UnfinishedGame gameOver()
+{
+    UnfinishedGame game = firstTurn({ "Ann" });
+    game.round = RoundsPerGame;
+    game.rollNumber = RollsPerTurn;
+    UnfinishedPlayer &ann = game.players[0];
+    ann.upperScore = { 3, 6, 9, 12, 15, 18 };
+    ann.lowerScore = { 20, 0, 25, 0, 22, 30, 0 };
+    ann.upperUsed.fill(true);
+    ann.lowerUsed.fill(true);
+    return game;
+}
+
+// How many entries of the high score file in the current folder are Ann's 195.
+int annsEntries()
+{
+    return HighScoreTable::fromFile(readFile(HighScoreFileName)).countOf(195, QStringLiteral("Ann"));
+}
+
 // What a roll window shows: the turn, the roll and the dice with which are held.
 QString shownRoll(const GameState &state, RollWindow *window)
 {
@@ -180,8 +203,12 @@ private:
 };
 
 // Where a game is stopped: in the roll window right after a roll, in the score card before
-// a category is chosen (the rolling over), or after it, before "Continue".
-enum class Stop { AfterRoll, BeforeCategory, AfterCategory };
+// a category is chosen (the rolling over), or after it, before "Continue"; or after a roll
+// and a change of the dice held.
+enum class Stop { AfterRoll, BeforeCategory, AfterCategory, AfterHolds };
+
+// The dice whose hold changes after the roll, for a stop after holds.
+const QList<int> changedHolds { 1, 2 };
 
 // What a game played to its end left.
 struct Outcome
@@ -189,6 +216,8 @@ struct Outcome
     QStringList rolls;
     decltype(GameState::Players) players;
     QByteArray highScores;
+    // The Game Review's text, when the coach was on.
+    QString review;
 };
 
 } // namespace
@@ -200,6 +229,13 @@ class TestInterruptedGame : public QObject
 private slots:
     void init();
     void cleanup();
+
+    // First: they play in forked children, which must not inherit a lock held by a thread of
+    // an earlier test (best play's).
+    void highScoreRecordedOnce_data();
+    void highScoreRecordedOnce();
+    void stateFolderTakingNoNewFile_data();
+    void stateFolderTakingNoNewFile();
 
     void goesOnAsIfNeverStopped_data();
     void goesOnAsIfNeverStopped();
@@ -218,9 +254,9 @@ private slots:
 
 private:
     void openGame(const PlayOptions &options = {});
-    // Best play for the computers, from the table kept for the whole test run; their turns
-    // without pauses.
-    void seatComputers();
+    // Best play for the computers (unless given already), from the table kept for the whole
+    // test run; their turns without pauses.
+    void seatComputers(bool bestPlay = true);
     void registerPlayers(const QStringList &names);
     // Plays the registered game to its end, answering No to "Play Another Game?", or until
     // the program ends; before may take a window first (returning false) or look at it.
@@ -251,13 +287,16 @@ void TestInterruptedGame::openGame(const PlayOptions &options)
     m_main = showTestMainWindow(*m_game, options);
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     seatComputers();
+    if (options.coach)
+        m_main->openCoach();
     m_game->state().HighScores.LoadHighScores();
     openPlayerLog(*m_main);
 }
 
-void TestInterruptedGame::seatComputers()
+void TestInterruptedGame::seatComputers(bool bestPlay)
 {
-    m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
+    if (bestPlay)
+        m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
     if (ComputerPlayer *computers = computerPlayerOf(*m_main))
         computers->setPace(ComputerPace::none());
 }
@@ -290,6 +329,11 @@ void TestInterruptedGame::playToTheEnd(Outcome &outcome, const std::function<boo
             chooseCategory(window);
             clickButton(window, QStringLiteral("Command1"));
         } else if (name == QLatin1String("summary")) {
+            if (auto *review = window->findChild<GameReviewWindow *>()) {
+                // Filled once best play is at hand.
+                QVERIFY(QTest::qWaitFor([review] { return !review->text().isEmpty(); }, 20000));
+                outcome.review = review->text();
+            }
             clickButton(window, QStringLiteral("Command1"));
         } else if (name == QLatin1String("playAgain")) {
             answered = true;
@@ -324,6 +368,7 @@ void TestInterruptedGame::goesOnAsIfNeverStopped_data()
     // Turn 11 is the second player's in round 6, rolled three times; turn 12 Ann's in
     // round 7, once.
     QTest::newRow("two people, after a second roll with held dice") << 0 << 11 << Stop::AfterRoll;
+    QTest::newRow("two people, after a second roll and a change of holds") << 0 << 11 << Stop::AfterHolds;
     QTest::newRow("two people, after Score It! on the first roll") << 0 << 12 << Stop::BeforeCategory;
     QTest::newRow("two people, after the category, before Continue") << 0 << 7 << Stop::AfterCategory;
     QTest::newRow("two people, after the last category of the game") << 0 << 25 << Stop::AfterCategory;
@@ -331,8 +376,8 @@ void TestInterruptedGame::goesOnAsIfNeverStopped_data()
 }
 
 // The same game played twice with the same dice, once straight through and once stopped
-// as a kill would stop it and continued at the next start: every roll, every card and the
-// high score file come out the same.
+// as a kill would stop it and continued at the next start: every roll, every card, the
+// high score file and the coach's review of the game come out the same.
 void TestInterruptedGame::goesOnAsIfNeverStopped()
 {
     QFETCH(int, computers);
@@ -340,8 +385,8 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
     QFETCH(Stop, stop);
     const QStringList players = computers ? QStringList { "Ann" } : QStringList { "Ann", "Bob" };
     // A level whose choices follow from the dice alone, not from when best play's spread
-    // table is ready.
-    const PlayOptions options { false, computers, { ComputerLevel::Strong }, {} };
+    // table is ready; the coach on, for the review of the game.
+    const PlayOptions options { true, computers, { ComputerLevel::Strong }, {} };
     const QList<ScriptedDice::Roll> script = scriptedRolls();
 
     Outcome straight;
@@ -379,8 +424,14 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
             if (!personPlays(m_game->state()))
                 return;
             if (name == QLatin1String("roll")) {
-                if (!playRolling(m_game->state(), window, here && stop == Stop::AfterRoll ? 2 : 0))
+                const bool stopAfterRoll = here && (stop == Stop::AfterRoll || stop == Stop::AfterHolds);
+                if (!playRolling(m_game->state(), window, stopAfterRoll ? 2 : 0)) {
+                    if (stop == Stop::AfterHolds) {
+                        for (int i : changedHolds)
+                            QTest::mouseClick(die(window, i), Qt::LeftButton);
+                    }
                     stopHere(window);
+                }
             } else if (name == QLatin1String("ScoreCard")) {
                 if (here && stop == Stop::BeforeCategory)
                     return stopHere(window);
@@ -407,6 +458,8 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
     m_game->state() = GameState();
     m_game->script(script.mid(rollsMade));
     m_main = showTestMainWindow(*m_game);
+    // The coach comes back with the game, and takes best play from the test's table.
+    m_main->setBestPlay(std::make_unique<BestPlay>(std::make_unique<StrategyStore>(m_tableFolder.path())));
     RollLog log(*m_main, m_game->state(), stop != Stop::AfterCategory);
     QString question;
     startAgain([&](QMessageBox *box) {
@@ -415,21 +468,35 @@ void TestInterruptedGame::goesOnAsIfNeverStopped()
     });
     // The computers come back at their levels, whatever this start was asked for.
     QCOMPARE(bool(computerPlayerOf(*m_main)), computers > 0);
-    seatComputers();
+    seatComputers(false);
     QCOMPARE(question,
         QStringLiteral("Unfinished Game|A game of Ann and %1 was interrupted in round %2. Continue it?")
             .arg(computers ? QStringLiteral("Computer 1") : QStringLiteral("Bob"))
             .arg(turn / 2 + 1));
     Outcome continued;
-    playToTheEnd(continued);
+    bool holdsPutBack = stop != Stop::AfterHolds;
+    playToTheEnd(continued, [&](QWidget *window) {
+        // The holds as they were before the change, so the game goes on as the straight one.
+        if (!holdsPutBack && window->objectName() == QLatin1String("roll")) {
+            holdsPutBack = true;
+            for (int i : changedHolds)
+                QTest::mouseClick(die(window, i), Qt::LeftButton);
+        }
+        return true;
+    });
     continued.rolls = rolls + log.rolls;
 
-    if (stop == Stop::AfterRoll)
+    if (stop == Stop::AfterRoll || stop == Stop::AfterHolds)
         QCOMPARE(log.keptRoll, shownWhenStopped);
+    if (stop == Stop::AfterHolds)
+        QVERIFY(log.keptRoll != rolls.last());
     // Scored on the first roll, the turn comes back with no roll left, on the same dice.
     if (stop == Stop::BeforeCategory)
         QCOMPARE(log.keptRoll, QString(rolls.last()).replace(QStringLiteral(" roll 1:"), QStringLiteral(" roll 3:")));
     QCOMPARE(continued.rolls, straight.rolls);
+    // The review covers every turn of every player, as if the game had never stopped.
+    QVERIFY(!straight.review.isEmpty());
+    QCOMPARE(continued.review, straight.review);
     for (int p = 1; p <= 2; ++p) {
         QCOMPARE(continued.players[p].UpperScore, straight.players[p].UpperScore);
         QCOMPARE(continued.players[p].LowerScore, straight.players[p].LowerScore);
@@ -467,6 +534,8 @@ void TestInterruptedGame::deliberateEndsRemoveTheGame()
             keptWhilePlaying = keptWhilePlaying && QFile::exists(gameFile());
         if (window->objectName() == QLatin1String("roll") && !end.isEmpty() && m_game->state().RoundNumber == 3) {
             triggerAction(window, end);
+            // Exit removes it at once; New Game once its high score is recorded, before the
+            // summary.
             goneAtOnce = !QFile::exists(gameFile());
             return false;
         }
@@ -650,7 +719,7 @@ void TestInterruptedGame::gameOfAnotherCopy()
 
     m_main = showTestMainWindow(*m_game);
     const QStringList shown = startAgain([&](QMessageBox *box) {
-        QVERIFY(otherCopy.claim(kept));
+        QCOMPARE(otherCopy.claim(kept), UnfinishedGameStore::Claim::Owned);
         box->button(QMessageBox::Yes)->click();
     });
     QCOMPARE(shown, seen);
@@ -730,6 +799,136 @@ void TestInterruptedGame::programStoppedFromOutsideKeepsTheGame()
     QVERIFY(kept.contains("\"rollNumber\": 2"));
     QCOMPARE(readFile(gameFile()), kept);
     QVERIFY(!QFile::exists(HighScoreFileName));
+}
+
+void TestInterruptedGame::highScoreRecordedOnce_data()
+{
+    QTest::addColumn<FaultyDisk::Fault>("fault");
+    QTest::addColumn<int>("file");
+    QTest::addColumn<bool>("offeredAgain");
+
+    // File 0 is the kept game with its entry noted, file 1 the new high score file; folder 0
+    // the state folder, synced after the game's rename, folder 1 the high score folder.
+    using Fault = FaultyDisk::Fault;
+    QTest::newRow("writing the note") << Fault::Kill << 0 << true;
+    QTest::newRow("syncing the note") << Fault::KillAtSync << 0 << true;
+    QTest::newRow("after the note got its name") << Fault::KillAtFolderSync << 0 << false;
+    QTest::newRow("writing the high score file") << Fault::Kill << 1 << false;
+    QTest::newRow("syncing the high score file") << Fault::KillAtSync << 1 << false;
+    QTest::newRow("after its rename, before the game is removed") << Fault::KillAtFolderSync << 1 << false;
+    QTest::newRow("not stopped") << Fault::None << 0 << false;
+}
+
+// A game continued at its end records its high score; the program is stopped at each write,
+// sync and rename of that (a kill): the next start records the entry once, offers the game
+// again only when it had not been marked as being recorded, and nothing else stays.
+void TestInterruptedGame::highScoreRecordedOnce()
+{
+    QFETCH(FaultyDisk::Fault, fault);
+    QFETCH(int, file);
+    QFETCH(bool, offeredAgain);
+    const QByteArray before = " 1\r\n 300\r\nZed\r\n";
+    writeFile(HighScoreFileName, before);
+    QVERIFY(!UnfinishedGameStore(m_game->stateFolder()).write(gameOver()));
+
+    const QByteArray said = inChildProcess([&] {
+        FaultyDisk disk(fault, file);
+        m_main = showTestMainWindow(*m_game);
+        startAgain([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+        Outcome outcome;
+        playToTheEnd(outcome);
+        return QByteArray("played");
+    });
+    QCOMPARE(said, fault == FaultyDisk::Fault::None ? QByteArray("played") : QByteArray("child failed"));
+
+    m_main = showTestMainWindow(*m_game);
+    const QStringList seen = startAgain([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+    if (offeredAgain) {
+        QCOMPARE(seen, QStringList({ "intro", "unfinishedGame" }));
+        Outcome outcome;
+        playToTheEnd(outcome);
+    } else {
+        QCOMPARE(seen, QStringList({ "intro" }));
+        QVERIFY(subWindow(*m_main, QStringLiteral("PlayerLog")));
+    }
+    QCOMPARE(annsEntries(), 1);
+    QCOMPARE(HighScoreTable::fromFile(readFile(HighScoreFileName)).count(), 2);
+    QVERIFY(!QFile::exists(gameFile()));
+    // No copy of the file, lock or temporary file stays.
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList({ HighScoreFileName }));
+    QCOMPARE(QDir(m_game->stateFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestInterruptedGame::stateFolderTakingNoNewFile_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("a full disk: the game goes on, not kept") << false;
+    QTest::newRow("a read-only disk: the game stays for later") << true;
+}
+
+// Yes to a game in a state folder on a disk that takes no new file: never a silent new game.
+void TestInterruptedGame::stateFolderTakingNoNewFile()
+{
+    QFETCH(bool, readOnly);
+    QVERIFY(QDir().mkpath(m_game->stateFolder()));
+    const QString file = gameFile();
+    const QByteArray said = inChildProcess([&]() -> QByteArray {
+        if (!mountSmallDisk(m_game->stateFolder()))
+            return "no mount";
+        UnfinishedGame kept = gameOver();
+        kept.players[0].lowerUsed[Chance] = false;
+        kept.players[0].lowerScore[Chance] = 0;
+        kept.currentPlayer = 1;
+        if (UnfinishedGameStore(m_game->stateFolder()).write(kept))
+            return "not written";
+        if (!(readOnly ? makeReadOnly(m_game->stateFolder()) : fillDisk(m_game->stateFolder())))
+            return "disk not made";
+        m_game->script(scriptedRolls());
+        m_main = showTestMainWindow(*m_game);
+        // The notice may come while the start still runs, or once the game has begun.
+        QStringList notices;
+        const auto notice = [&](QWidget *window) {
+            auto *box = qobject_cast<QMessageBox *>(window);
+            if (!box || box->objectName() != QLatin1String("unfinishedGameNotice"))
+                return false;
+            notices.append(box->text());
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        };
+        const QStringList seen = startAgain([&](QMessageBox *box) {
+            if (!notice(box))
+                box->button(QMessageBox::Yes)->click();
+        });
+        QByteArray result = seen.mid(0, 2).join(u' ').toUtf8() + '|';
+        int chance = 0;
+        if (!readOnly) {
+            Outcome outcome;
+            playToTheEnd(outcome, [&](QWidget *window) { return !notice(window); });
+            chance = outcome.players[1].LowerScore[Chance];
+        } else if (!subWindow(*m_main, QStringLiteral("PlayerLog"))) {
+            return "no registration";
+        }
+        return result + notices.join(u'/').toUtf8() + '|' + QByteArray::number(chance) + '|'
+            + (QFile::exists(file) ? "kept" : "gone");
+    });
+    if (said == "no mount")
+        QSKIP("A small disk of its own is mounted only when the tests run as root.");
+    const QList<QByteArray> parts = said.split('|');
+    QVERIFY2(parts.size() == 4, said.constData());
+    QCOMPARE(parts[0], QByteArray("intro unfinishedGame"));
+    if (readOnly) {
+        QVERIFY2(parts[1].startsWith("The unfinished game cannot go on now, as the folder "), parts[1].constData());
+        QVERIFY2(parts[1].endsWith("recorded a second time. It stays kept for a later start."), parts[1].constData());
+        QCOMPARE(parts[3], QByteArray("kept"));
+    } else {
+        // Told once; the game played to its end and removed.
+        QCOMPARE(QString::fromUtf8(parts[1]),
+            QStringLiteral("The game in progress could not be kept in %1: the disk is full. The game goes on, but it "
+                           "cannot come back if the program is stopped again.")
+                .arg(file));
+        QVERIFY(parts[2].toInt() > 0);
+        QCOMPARE(parts[3], QByteArray("gone"));
+    }
 }
 
 QTEST_MAIN(TestInterruptedGame)

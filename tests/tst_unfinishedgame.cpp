@@ -1,6 +1,8 @@
 #include "core/keep/unfinishedgamestore.h"
 
+#include "core/io/fileio.h"
 #include "childprocess.h"
+#include "faultydisk.h"
 #include "core/rules/gamestate.h"
 #include "core/rules/numbertext.h"
 #include "core/rules/rollanalysis.h"
@@ -195,6 +197,12 @@ private slots:
     void killedCopysGameIsOffered();
     void claimFailsWhenTheGameChanged();
     void discardRemovesTheGame();
+    void lockThatCannotBeMade_data();
+    void lockThatCannotBeMade();
+    void strayFileOfAStoppedWriteGoes();
+
+    void turns_data();
+    void turns();
 
     void question_data();
     void question();
@@ -383,11 +391,26 @@ void TestUnfinishedGame::badContent_data()
     row("other format", QStringLiteral("format"), QStringLiteral("Other game"),
         QStringLiteral("it is not a Kobrisk game"));
     row("no format", QStringLiteral("format"), removed, QStringLiteral("it is not a Kobrisk game"));
-    row("version 2", QStringLiteral("version"), 2, QStringLiteral("it was kept by another version of Kobrisk"));
+    row("version 3", QStringLiteral("version"), 3, QStringLiteral("it was kept by another version of Kobrisk"));
     row("version 0", QStringLiteral("version"), 0, QStringLiteral("it was kept by another version of Kobrisk"));
     row("version as text", QStringLiteral("version"), QStringLiteral("1"),
         QStringLiteral("it was kept by another version of Kobrisk"));
     row("no version", QStringLiteral("version"), removed, QStringLiteral("it was kept by another version of Kobrisk"));
+    const QJsonObject entry { { QStringLiteral("score"), 195 }, { QStringLiteral("name"), QStringLiteral("Ann") },
+        { QStringLiteral("equalBefore"), 0 } };
+    QTest::newRow("a high score in version 1")
+        << editedJson(editedJson(good, QStringLiteral("version"), 1), QStringLiteral("highScore"), entry)
+        << QStringList() << QStringLiteral("\"highScore\" of the file is not known to this version");
+    const QByteArray recording = editedJson(good, QStringLiteral("highScore"), entry);
+    QVERIFY(readUnfinishedGame(recording).game->highScore == (KeptHighScore { 195, QStringLiteral("Ann"), 0 }));
+    QTest::newRow("a high score without its name")
+        << editedJson(recording, QStringLiteral("highScore/name"), removed) << QStringList()
+        << QStringLiteral("\"name\" of the high score is missing or not a text");
+    QTest::newRow("a high score below 0") << editedJson(recording, QStringLiteral("highScore/score"), -1)
+                                          << QStringList() << QStringLiteral("its high score is out of range");
+    QTest::newRow("a high score counted below 0")
+        << editedJson(recording, QStringLiteral("highScore/equalBefore"), -1) << QStringList()
+        << QStringLiteral("its high score is out of range");
     row("round 0", QStringLiteral("round"), 0, QStringLiteral("its round is 0, not 1 to 13"));
     row("round 14", QStringLiteral("round"), 14, QStringLiteral("its round is 14, not 1 to 13"));
     row("round 7.5", QStringLiteral("round"), 7.5,
@@ -579,7 +602,7 @@ void TestUnfinishedGame::unusableFileIsSetAside_data()
     notFolder.highScoreFolder = QStringLiteral("/dev/null");
 
     QTest::newRow("truncated") << "file" << good.chopped(30) << QStringLiteral("it is damaged");
-    QTest::newRow("other version") << "file" << editedJson(good, QStringLiteral("version"), 2)
+    QTest::newRow("other version") << "file" << editedJson(good, QStringLiteral("version"), 3)
                                    << QStringLiteral("it was kept by another version of Kobrisk");
     QTest::newRow("bad number") << "file" << editedJson(good, QStringLiteral("dice/1"), 9)
                                 << QStringLiteral("die 2 shows 9, not 1 to 6");
@@ -706,9 +729,9 @@ void TestUnfinishedGame::firstClaimOwnsTheGame()
     QVERIFY(offeredFirst.game && offeredSecond.game);
     QVERIFY(!first.owns() && !second.owns());
 
-    QVERIFY(first.claim(*offeredFirst.game));
+    QCOMPARE(first.claim(*offeredFirst.game), UnfinishedGameStore::Claim::Owned);
     QVERIFY(first.owns());
-    QVERIFY(!second.claim(*offeredSecond.game));
+    QCOMPARE(second.claim(*offeredSecond.game), UnfinishedGameStore::Claim::Lost);
     QVERIFY(!second.owns());
 
     // While the first plays it, the game is not offered, discarded or overwritten elsewhere.
@@ -747,7 +770,7 @@ void TestUnfinishedGame::killedCopysGameIsOffered()
     UnfinishedGameStore store(m_state);
     const InterruptedGame found = store.find();
     QVERIFY(found.game == game);
-    QVERIFY(store.claim(*found.game));
+    QCOMPARE(store.claim(*found.game), UnfinishedGameStore::Claim::Owned);
 }
 
 void TestUnfinishedGame::claimFailsWhenTheGameChanged()
@@ -762,13 +785,13 @@ void TestUnfinishedGame::claimFailsWhenTheGameChanged()
     UnfinishedGame other = game;
     other.dice[0] = game.dice[0] % 6 + 1;
     QCOMPARE(UnfinishedGameStore(m_state).write(other).value_or(QString()), QString());
-    QVERIFY(!store.claim(*found.game));
+    QCOMPARE(store.claim(*found.game), UnfinishedGameStore::Claim::Lost);
     QVERIFY(!store.owns());
 
     // Or discarded it.
     QCOMPARE(UnfinishedGameStore(m_state).discard().value_or(QString()), QString());
-    QVERIFY(!store.claim(*found.game));
-    QVERIFY(!store.claim(other));
+    QCOMPARE(store.claim(*found.game), UnfinishedGameStore::Claim::Lost);
+    QCOMPARE(store.claim(other), UnfinishedGameStore::Claim::Lost);
 }
 
 void TestUnfinishedGame::discardRemovesTheGame()
@@ -780,6 +803,148 @@ void TestUnfinishedGame::discardRemovesTheGame()
     QVERIFY(!store.owns());
     QCOMPARE(QDir(m_state).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(!store.find().game);
+}
+
+void TestUnfinishedGame::lockThatCannotBeMade_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("claim");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("a full disk: played, not kept")
+        << false << int(UnfinishedGameStore::Claim::Unkept) << QStringLiteral("the disk is full")
+        << QStringLiteral("could not be kept in %1: the disk is full.") << true;
+    QTest::newRow("a read-only disk: left for later")
+        << true << int(UnfinishedGameStore::Claim::Unsafe)
+        << QStringLiteral("the folder %1 cannot be written (the disk can only be read, not written), so the game "
+                          "could not be removed once it is over, and would be offered again with its high score "
+                          "recorded a second time")
+        << QStringLiteral("could not be kept in %1: the lock file %1.lock cannot be made there.") << false;
+}
+
+// A state folder that takes no new file: no copy can hold the lock, so none is another
+// copy's; the game is played where it can be removed at its end, and each failure names
+// its cause.
+void TestUnfinishedGame::lockThatCannotBeMade()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(int, claim);
+    QFETCH(QString, problem);
+    QFETCH(QString, written);
+    QFETCH(bool, removed);
+    QVERIFY(QDir().mkpath(m_state));
+    const UnfinishedGame game = sampleGame(m_dir->path());
+    const QByteArray said = inChildProcess([&]() -> QByteArray {
+        if (!mountSmallDisk(m_state))
+            return "no mount";
+        if (UnfinishedGameStore(m_state).write(game))
+            return "not written";
+        if (!(readOnly ? makeReadOnly(m_state) : fillDisk(m_state)))
+            return "disk not made";
+        UnfinishedGameStore store(m_state);
+        const InterruptedGame found = store.find();
+        if (found.game != game)
+            return "not offered: " + found.notice.toUtf8();
+        const UnfinishedGameStore::Claim claimed = store.claim(*found.game);
+        const QString write = store.write(game).value_or(QStringLiteral("written"));
+        const QString discarded = store.discard().value_or(QStringLiteral("removed"));
+        return QByteArray::number(int(claimed)) + '|' + store.problem().toUtf8() + '|' + write.toUtf8() + '|'
+            + (QFileInfo::exists(store.filePath()) ? "kept" : "gone");
+    });
+    if (said == "no mount")
+        QSKIP("A small disk of its own is mounted only when the tests run as root.");
+    const QList<QByteArray> parts = said.split('|');
+    QVERIFY2(parts.size() == 4, said.constData());
+    QCOMPARE(parts[0].toInt(), claim);
+    QCOMPARE(QString::fromUtf8(parts[1]), problem.replace(QStringLiteral("%1"), m_state));
+    QVERIFY2(QString::fromUtf8(parts[2]).endsWith(written.arg(m_state + u'/' + UnfinishedGameFileName)),
+        parts[2].constData());
+    QCOMPARE(parts[3], removed ? QByteArray("gone") : QByteArray("kept"));
+}
+
+// A copy killed as it synced the new file, before the file got its name: the next write
+// removes what it left, and nothing else.
+void TestUnfinishedGame::strayFileOfAStoppedWriteGoes()
+{
+    const UnfinishedGame game = sampleGame(m_dir->path());
+    QCOMPARE(UnfinishedGameStore(m_state).write(game).value_or(QString()), QString());
+    const QByteArray said = inChildProcess([&] {
+        FaultyDisk disk(FaultyDisk::Fault::KillAtSync, 0);
+        UnfinishedGameStore(m_state).write(game);
+        return QByteArray("not stopped");
+    });
+    QCOMPARE(said, QByteArray("child failed"));
+    QCOMPARE(QDir(m_state).entryList({ NewFile::temporaryPattern(UnfinishedGameFileName) }, QDir::Files).size(), 1);
+    // Of the same look, but not one it made: a link, a name not of its making.
+    QVERIFY(QFile::link(UnfinishedGameFileName, m_state + QStringLiteral("/unfinished-game.new-Link01")));
+    writeBytes(m_state + QStringLiteral("/unfinished-game.new-mine"), "a player's own file");
+
+    UnfinishedGameStore store(m_state);
+    QCOMPARE(store.write(game).value_or(QString()), QString());
+    QCOMPARE(QDir(m_state).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({ UnfinishedGameFileName, UnfinishedGameLockName, QStringLiteral("unfinished-game.new-Link01"),
+            QStringLiteral("unfinished-game.new-mine") }));
+    QCOMPARE(fileBytes(store.filePath()), game.toJson());
+}
+
+void TestUnfinishedGame::turns_data()
+{
+    QTest::addColumn<QList<UnfinishedTurn>>("turns");
+    QTest::addColumn<QString>("problem");
+
+    const UnfinishedRoll first { {}, { 6, 2, 5, 4, 5 } };
+    const UnfinishedRoll second { { true, false, true, false, true }, { 6, 6, 5, 1, 5 } };
+    const UnfinishedTurn chance { 1, 1, { first }, UpperCategoryCount + Chance, 22 };
+    const UnfinishedTurn playing { 1, 2, { first, second }, -1, 0 };
+    const auto changed = [](UnfinishedTurn turn, const std::function<void(UnfinishedTurn &)> &change) {
+        change(turn);
+        return turn;
+    };
+    QTest::newRow("scored, then the turn being played") << QList { chance, playing } << QString();
+    QTest::newRow("none kept") << QList<UnfinishedTurn> {} << QString();
+    QTest::newRow("a score the card does not hold")
+        << QList { changed(chance, [](UnfinishedTurn &t) { t.score = 21; }) }
+        << QStringLiteral("turn 1 is not scored as player 1's card is");
+    QTest::newRow("a category scored twice") << QList { chance, changed(chance, [](UnfinishedTurn &t) { t.round = 2; }) }
+                                             << QStringLiteral("turn 2 is not scored as player 1's card is");
+    QTest::newRow("an unscored turn before the last")
+        << QList { playing, chance } << QStringLiteral("turn 1 is not scored, and is not the last");
+    QTest::newRow("dice held for the first roll")
+        << QList { changed(chance, [&](UnfinishedTurn &t) { t.rolls[0].held = second.held; }) }
+        << QStringLiteral("turn 1 holds dice for its first roll");
+    QTest::newRow("four rolls") << QList { chance, changed(playing, [&](UnfinishedTurn &t) { t.rolls << second << second; }) }
+                                << QStringLiteral("turn 2's number of rolls is 4, not 1 to 3");
+    QTest::newRow("a die showing 7")
+        << QList { chance, changed(playing, [](UnfinishedTurn &t) { t.rolls[1].dice[4] = 7; }) }
+        << QStringLiteral("a die of turn 2 is not 1 to 6");
+    QTest::newRow("a round still to come") << QList { chance, changed(playing, [](UnfinishedTurn &t) { t.round = 3; }) }
+                                           << QStringLiteral("turn 2's round is 3, not 1 to 2");
+}
+
+// The record of the turns is kept with the game and comes back whole; a record that does not
+// fit the cards is not a game's.
+void TestUnfinishedGame::turns()
+{
+    QFETCH(QList<UnfinishedTurn>, turns);
+    QFETCH(QString, problem);
+    UnfinishedGame game;
+    game.players.append(UnfinishedPlayer { QStringLiteral("Ann") });
+    game.players[0].lowerUsed[Chance] = true;
+    game.players[0].lowerScore[Chance] = 22;
+    game.round = 2;
+    game.currentPlayer = 1;
+    game.rollNumber = 2;
+    game.dice = { 6, 6, 5, 1, 5 };
+    game.highScoreFolder = m_dir->path();
+    game.turns = turns;
+
+    QCOMPARE(game.problem().value_or(QString()), problem);
+    const UnfinishedGameReading reading = readUnfinishedGame(game.toJson());
+    QCOMPARE(reading.problem, problem);
+    if (problem.isEmpty())
+        QVERIFY(reading.game == game);
 }
 
 void TestUnfinishedGame::question_data()

@@ -1,5 +1,6 @@
 #include "core/io/fileio.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -22,6 +23,10 @@ QByteArray encoded(const QString &path)
 {
     return QFile::encodeName(path);
 }
+
+constexpr char TemporaryMark[] = ".new-";
+constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int TemporaryLetters = 6;
 
 } // namespace
 
@@ -142,12 +147,11 @@ NewFile::NewFile(const QString &folder, const QString &name, int mode)
     : m_folder(folder)
     , m_name(name)
 {
-    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        QByteArray suffix(6, Qt::Uninitialized);
+        QByteArray suffix(TemporaryLetters, Qt::Uninitialized);
         for (char &c : suffix)
             c = Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)];
-        m_temporary = encoded(folder + u'/' + name) + '.' + suffix;
+        m_temporary = encoded(folder + u'/' + name) + TemporaryMark + suffix;
         m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         m_error = m_fd < 0 ? errno : 0;
         if (m_fd < 0 && m_error != EEXIST)
@@ -234,6 +238,27 @@ bool NewFile::add()
     m_temporary.clear();
     syncFolder();
     return true;
+}
+
+QString NewFile::temporaryPattern(const QString &name)
+{
+    return name + QLatin1String(TemporaryMark) + QString(TemporaryLetters, u'?');
+}
+
+void NewFile::removeLeftovers(const QString &folder, const QString &name)
+{
+    const QByteArrayView letters(Letters, sizeof Letters - 1);
+    const QStringList names
+        = QDir(folder).entryList({ temporaryPattern(name) }, QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString &leftover : names) {
+        const QByteArray suffix = leftover.right(TemporaryLetters).toLatin1();
+        if (!std::all_of(suffix.begin(), suffix.end(), [&letters](char c) { return letters.contains(c); }))
+            continue;
+        const QByteArray path = encoded(folder + u'/' + leftover);
+        struct stat info;
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlink(path.constData());
+    }
 }
 
 void NewFile::syncFolder()

@@ -77,6 +77,15 @@ public:
     // Gives the file the next name instead, for add().
     void rename(const QString &name) { m_name = name; }
 
+    // The temporary names beside name, as a wildcard pattern: name, ".new-" and six letters
+    // or digits.
+    static QString temporaryPattern(const QString &name);
+    // Removes the temporary files beside name in folder that a program stopped before it
+    // gave them their name left behind: ordinary files of this user's with a temporary name
+    // of name's, never a link or anyone else's file. Only for a caller sure that no other
+    // copy is writing one now (it holds the turn at name).
+    static void removeLeftovers(const QString &folder, const QString &name);
+
 private:
     bool finish();
     void syncFolder();

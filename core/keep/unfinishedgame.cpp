@@ -23,6 +23,9 @@ constexpr std::array<const char *, LowerCategoryCount> LowerKeys { "threeOfAKind
 
 // The highest score of any category.
 constexpr int HighestScore = PendaroScore;
+// The highest total of a card: every upper category of five dice, the bonus, and the
+// highest score of every lower one.
+constexpr int HighestTotal = 105 + 35 + 30 + 30 + 25 + 50 + 30 + 30 + 40;
 using PossibleScores = std::bitset<HighestScore + 1>;
 
 struct CategoryScores
@@ -243,6 +246,100 @@ std::optional<QString> readPlayer(const QJsonValue &value, UnfinishedPlayer &pla
     return readScores(*scores, player, number);
 }
 
+QString categoryKey(int category)
+{
+    return QString::fromLatin1(
+        category < UpperCategoryCount ? UpperKeys[category] : LowerKeys[category - UpperCategoryCount]);
+}
+
+int categoryOfKey(const QString &key)
+{
+    for (int category = 0; category < CategoryCount; ++category) {
+        if (categoryKey(category) == key)
+            return category;
+    }
+    return -1;
+}
+
+bool readFace(const QJsonValue &value, int &face)
+{
+    face = value.toInt(0);
+    return value.isDouble() && value.toDouble() == face;
+}
+
+bool readHeld(const QJsonValue &value, bool &held)
+{
+    held = value.toBool();
+    return value.isBool();
+}
+
+std::optional<QString> readTurn(const QJsonValue &value, UnfinishedTurn &turn, int number)
+{
+    const QString owner = QStringLiteral("turn %1").arg(number);
+    if (!value.isObject())
+        return QStringLiteral("%1 is not a set of named values").arg(owner);
+    Members members(value.toObject(), owner);
+    turn.player = members.number(QStringLiteral("player")).value_or(0);
+    turn.round = members.number(QStringLiteral("round")).value_or(0);
+    const std::optional<QJsonArray> rolls = members.list(QStringLiteral("rolls"));
+    if (members.has(QStringLiteral("category")) || members.has(QStringLiteral("score"))) {
+        const QString key = members.text(QStringLiteral("category")).value_or(QString());
+        turn.score = members.number(QStringLiteral("score")).value_or(0);
+        turn.category = categoryOfKey(key);
+        if (turn.category < 0 && !key.isEmpty())
+            return QStringLiteral("%1 is scored in a category this version does not know").arg(owner);
+    }
+    if (auto problem = members.problem())
+        return problem;
+    for (const QJsonValue &entry : *rolls) {
+        Members roll(entry.toObject(), QStringLiteral("a roll of %1").arg(owner));
+        UnfinishedRoll kept;
+        const bool read = entry.isObject() && readFive(roll.list(QStringLiteral("held")), kept.held, readHeld)
+            && readFive(roll.list(QStringLiteral("dice")), kept.dice, readFace);
+        if (!read || roll.problem())
+            return QStringLiteral("a roll of %1 is not five held flags and five whole numbers").arg(owner);
+        turn.rolls.append(kept);
+    }
+    return std::nullopt;
+}
+
+// The turns against the game: a problem clause, or none.
+std::optional<QString> turnsProblem(const UnfinishedGame &game)
+{
+    std::vector<CategorySet> scored(game.players.size() + 1, 0);
+    for (qsizetype t = 0; t < game.turns.size(); ++t) {
+        const UnfinishedTurn &turn = game.turns[t];
+        const QString owner = QStringLiteral("turn %1").arg(t + 1);
+        if (turn.player < 1 || turn.player > game.players.size())
+            return outOfRange(owner + QStringLiteral("'s player"), turn.player, int(game.players.size()));
+        if (turn.round < 1 || turn.round > game.round)
+            return outOfRange(owner + QStringLiteral("'s round"), turn.round, game.round);
+        if (turn.rolls.isEmpty() || turn.rolls.size() > RollsPerTurn)
+            return outOfRange(owner + QStringLiteral("'s number of rolls"), int(turn.rolls.size()), RollsPerTurn);
+        for (const UnfinishedRoll &roll : turn.rolls) {
+            if (std::any_of(roll.dice.begin(), roll.dice.end(), [](int face) { return face < 1 || face > 6; }))
+                return QStringLiteral("a die of %1 is not 1 to 6").arg(owner);
+        }
+        if (std::count(turn.rolls[0].held.begin(), turn.rolls[0].held.end(), true) != 0)
+            return QStringLiteral("%1 holds dice for its first roll").arg(owner);
+        if (turn.category < 0) {
+            if (t + 1 != game.turns.size())
+                return QStringLiteral("%1 is not scored, and is not the last").arg(owner);
+            continue;
+        }
+        const UnfinishedPlayer &player = game.players[turn.player - 1];
+        const bool upper = turn.category < UpperCategoryCount;
+        const int index = upper ? turn.category : turn.category - UpperCategoryCount;
+        const bool used = upper ? player.upperUsed[index] : player.lowerUsed[index];
+        const int score = upper ? player.upperScore[index] : player.lowerScore[index];
+        CategorySet &taken = scored[turn.player];
+        if (!used || score != turn.score || (taken & categoryBit(turn.category)) != 0)
+            return QStringLiteral("%1 is not scored as player %2's card is").arg(owner).arg(turn.player);
+        taken |= categoryBit(turn.category);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 UnfinishedGame UnfinishedGame::fromGameState(const GameState &state, const DiceFaces &dice)
@@ -342,6 +439,10 @@ std::optional<QString> UnfinishedGame::problem(const QStringList &levels) const
     }
     if (!QDir::isAbsolutePath(highScoreFolder))
         return QStringLiteral("its high score folder is not a full path");
+    if (auto problem = turnsProblem(*this))
+        return problem;
+    if (highScore && (highScore->score < 0 || highScore->score > HighestTotal || highScore->equalBefore < 0))
+        return QStringLiteral("its high score is out of range");
     return std::nullopt;
 }
 
@@ -370,7 +471,7 @@ QByteArray UnfinishedGame::toJson() const
         diceList.append(dice[i]);
         heldList.append(held[i]);
     }
-    const QJsonObject root {
+    QJsonObject root {
         { QStringLiteral("format"), FormatName },
         { QStringLiteral("version"), UnfinishedGameVersion },
         { QStringLiteral("highScoreFolder"), highScoreFolder },
@@ -382,6 +483,32 @@ QByteArray UnfinishedGame::toJson() const
         { QStringLiteral("held"), heldList },
         { QStringLiteral("players"), playerList },
     };
+    QJsonArray turnList;
+    for (const UnfinishedTurn &turn : turns) {
+        QJsonArray rolls;
+        for (const UnfinishedRoll &roll : turn.rolls) {
+            QJsonArray held;
+            QJsonArray dice;
+            for (int i = 0; i < DiceCount; ++i) {
+                held.append(roll.held[i]);
+                dice.append(roll.dice[i]);
+            }
+            rolls.append(QJsonObject { { QStringLiteral("held"), held }, { QStringLiteral("dice"), dice } });
+        }
+        QJsonObject entry { { QStringLiteral("player"), turn.player }, { QStringLiteral("round"), turn.round },
+            { QStringLiteral("rolls"), rolls } };
+        if (turn.category >= 0) {
+            entry.insert(QStringLiteral("category"), categoryKey(turn.category));
+            entry.insert(QStringLiteral("score"), turn.score);
+        }
+        turnList.append(entry);
+    }
+    root.insert(QStringLiteral("turns"), turnList);
+    if (highScore) {
+        root.insert(QStringLiteral("highScore"),
+            QJsonObject { { QStringLiteral("score"), highScore->score }, { QStringLiteral("name"), highScore->name },
+                { QStringLiteral("equalBefore"), highScore->equalBefore } });
+    }
     return escapeByteOrderMarks(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
@@ -396,7 +523,8 @@ UnfinishedGameReading readUnfinishedGame(const QByteArray &bytes, const QStringL
     Members members(document.object(), QStringLiteral("the file"));
     if (members.text(QStringLiteral("format")) != FormatName)
         return failure(QStringLiteral("it is not a Kobrisk game"));
-    if (members.take(QStringLiteral("version")) != QJsonValue(UnfinishedGameVersion))
+    const QJsonValue version = members.take(QStringLiteral("version"));
+    if (version != QJsonValue(UnfinishedGameVersion) && version != QJsonValue(1))
         return failure(QStringLiteral("it was kept by another version of Kobrisk"));
 
     UnfinishedGame game;
@@ -405,17 +533,24 @@ UnfinishedGameReading readUnfinishedGame(const QByteArray &bytes, const QStringL
     game.round = members.number(QStringLiteral("round")).value_or(0);
     game.currentPlayer = members.number(QStringLiteral("currentPlayer")).value_or(0);
     game.rollNumber = members.number(QStringLiteral("rollNumber")).value_or(0);
-    const bool diceRead
-        = readFive(members.list(QStringLiteral("dice")), game.dice, [](const QJsonValue &value, int &face) {
-              face = value.toInt(0);
-              return value.isDouble() && value.toDouble() == face;
-          });
-    const bool heldRead
-        = readFive(members.list(QStringLiteral("held")), game.held, [](const QJsonValue &value, bool &held) {
-              held = value.toBool();
-              return value.isBool();
-          });
+    const bool diceRead = readFive(members.list(QStringLiteral("dice")), game.dice, readFace);
+    const bool heldRead = readFive(members.list(QStringLiteral("held")), game.held, readHeld);
     const std::optional<QJsonArray> playerList = members.list(QStringLiteral("players"));
+    std::optional<QJsonArray> turnList;
+    if (version != QJsonValue(1))
+        turnList = members.list(QStringLiteral("turns"));
+    if (version != QJsonValue(1) && members.has(QStringLiteral("highScore"))) {
+        if (const std::optional<QJsonObject> entry = members.object(QStringLiteral("highScore"))) {
+            Members fields(*entry, QStringLiteral("the high score"));
+            KeptHighScore kept;
+            kept.score = fields.number(QStringLiteral("score")).value_or(0);
+            kept.name = fields.text(QStringLiteral("name")).value_or(QString());
+            kept.equalBefore = fields.number(QStringLiteral("equalBefore")).value_or(0);
+            if (auto problem = fields.problem())
+                return failure(*problem);
+            game.highScore = kept;
+        }
+    }
     if (auto problem = members.problem())
         return failure(*problem);
     if (!diceRead)
@@ -429,6 +564,12 @@ UnfinishedGameReading readUnfinishedGame(const QByteArray &bytes, const QStringL
         if (auto problem = readPlayer(playerList->at(p), player, int(p + 1)))
             return failure(*problem);
         game.players.append(player);
+    }
+    for (qsizetype t = 0; turnList && t < turnList->size(); ++t) {
+        UnfinishedTurn turn;
+        if (auto problem = readTurn(turnList->at(t), turn, int(t + 1)))
+            return failure(*problem);
+        game.turns.append(turn);
     }
     if (auto problem = game.problem(levels))
         return failure(*problem);

@@ -28,12 +28,20 @@
 //       "players": [
 //           { "name": "Ann", "computer": false, "scores": { "ones": 3, "fullHouse": 25 } },
 //           { "name": "Computer 1", "computer": true, "level": "casual", "scores": { "chance": 22 } }
-//       ]
+//       ],
+//       "turns": [
+//           { "player": 1, "round": 1, "category": "chance", "score": 22,
+//             "rolls": [ { "held": [false, false, false, false, false], "dice": [6, 2, 5, 4, 5] } ] },
+//           ...
+//       ],
+//       "highScore": { "score": 231, "name": "Ann", "equalBefore": 0 }
 //   }
 //
 // (Written indented, with the keys of each object in alphabetical order.)
 //
 // - "format" and "version" name the format; a file of any other version is not read.
+//   Version 1 is read as well: it has none of the keys version 2 added ("turns",
+//   "highScore").
 // - "highScoreFolder": the full path of the folder whose HiScores.dat the game's best
 //   player goes to. It must still be a folder when the game is read.
 // - "coach": whether the coach was shown beside the game.
@@ -52,9 +60,54 @@
 //   categories, those after it one fewer, and the current player either (one fewer while
 //   the turn is being played, "round" once it has been scored).
 //
+// - "turns": every turn of the game so far in the order played, for the review of the game:
+//   its "player" and "round", its "rolls" (1 to 3, each with the dice held for it, none for
+//   the first, and the five faces it showed), and the "category" (a key of "scores") and
+//   "score" it was scored in, which the player's card holds. Only the last turn may be
+//   unscored (no "category" nor "score"): the turn being played. Version 2 only.
+// - "highScore", only in a game that is over: the game's entry for the high score file was
+//   about to be written ("score" and "name" as the entry holds them) when the game was kept
+//   last, the file then holding "equalBefore" entries equal to it (0 or more). Such a game
+//   is not offered again: its entry is recorded, unless the file holds more equal entries
+//   now, and the game removed.
+//
 // A file that breaks any of these is not used. No other key may appear.
 
-inline constexpr int UnfinishedGameVersion = 1;
+inline constexpr int UnfinishedGameVersion = 2;
+
+// One roll of a turn as it happened: the dice held for it, and the faces it showed.
+struct UnfinishedRoll
+{
+    std::array<bool, DiceCount> held {};
+    DiceFaces dice {};
+
+    bool operator==(const UnfinishedRoll &) const = default;
+};
+
+// One turn of the game as it happened.
+struct UnfinishedTurn
+{
+    // Numbered from 1, in players' order.
+    int player = 0;
+    int round = 0;
+    QList<UnfinishedRoll> rolls;
+    // The category (0-12, upper first in card order) and its score; -1 while the turn is
+    // played.
+    int category = -1;
+    int score = 0;
+
+    bool operator==(const UnfinishedTurn &) const = default;
+};
+
+// The entry of a game that is over, on its way into the high score file.
+struct KeptHighScore
+{
+    int score = 0;
+    QString name;
+    int equalBefore = 0;
+
+    bool operator==(const KeptHighScore &) const = default;
+};
 
 // One player of the game in progress, with the card as its boxes show it.
 struct UnfinishedPlayer
@@ -83,6 +136,10 @@ struct UnfinishedGame
     std::array<bool, DiceCount> held {};
     bool coach = false;
     QString highScoreFolder;
+    // Every turn so far, in the order played.
+    QList<UnfinishedTurn> turns;
+    // Set once the game is over and its high score is being saved.
+    std::optional<KeptHighScore> highScore;
 
     bool operator==(const UnfinishedGame &) const = default;
 

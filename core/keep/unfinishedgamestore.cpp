@@ -1,10 +1,11 @@
 #include "core/keep/unfinishedgamestore.h"
 
+#include "core/io/fileio.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +25,18 @@ Entry entryAt(const QString &path, int &error)
         return errno == ENOENT ? Entry::Missing : Entry::Unknown;
     }
     return S_ISREG(info.st_mode) ? Entry::File : S_ISDIR(info.st_mode) ? Entry::Folder : Entry::Other;
+}
+
+// Why a write failed with the system's error, as a clause: "the disk is full" for a full
+// disk.
+QString writeProblem(int error, const QString &otherwise)
+{
+    if (error != ENOSPC && error != EDQUOT && error != EROFS && error != EIO)
+        return otherwise;
+    QString clause = diskProblem(error);
+    clause.chop(1);
+    clause[0] = clause[0].toLower();
+    return clause;
 }
 
 // Makes the folder and any missing above it, each readable by the user only.
@@ -116,13 +129,21 @@ UnfinishedGameStore::Lock UnfinishedGameStore::takeLock()
     // A running copy keeps its game however long it plays; the lock of a copy that has
     // ended is taken over at once.
     m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
+    errno = 0;
+    if (m_lock->tryLock(0)) {
+        // A write stopped before its file got its name left that file behind; no other copy
+        // writes here while this one holds the lock.
+        NewFile::removeLeftovers(m_folder, UnfinishedGameFileName);
         return Lock::Taken;
+    }
+    // Qt tells no more than "unknown" of a lock file it could not write; the system's error
+    // of that write is still at hand.
+    const int error = errno;
     if (m_lock->error() == QLockFile::LockFailedError)
         return Lock::HeldElsewhere;
     m_lockProblem = m_lock->error() == QLockFile::PermissionError
         ? QStringLiteral("the lock file %1 cannot be made there").arg(lockPath())
-        : QStringLiteral("the lock file %1 cannot be used").arg(lockPath());
+        : writeProblem(error, QStringLiteral("the lock file %1 cannot be used").arg(lockPath()));
     return Lock::Failed;
 }
 
@@ -149,29 +170,9 @@ std::optional<QString> UnfinishedGameStore::write(const UnfinishedGame &game)
         return failure(m_lockProblem);
     }
 
-    const QByteArray bytes = game.toJson();
-    // Unbuffered, so that a write that fails says why: Qt's buffered flush reports a
-    // partial write as an unknown error (and a commit after it would keep the cut file).
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failure(file.errorString());
-    // A write may take only part of the bytes (the disk filling up); the next one says why.
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 part = file.write(bytes.constData() + written, bytes.size() - written);
-        if (part <= 0)
-            break;
-        written += part;
-    }
-    if (written != bytes.size() || !file.flush()) {
-        const QString reason = file.error() != QFileDevice::NoError
-            ? file.errorString()
-            : QStringLiteral("only %1 of its %2 bytes could be written").arg(written).arg(bytes.size());
-        file.cancelWriting();
-        return failure(reason);
-    }
-    if (!file.commit())
-        return failure(file.errorString());
+    NewFile file(m_folder, UnfinishedGameFileName, 0600);
+    if (!file.isOpen() || !file.write(game.toJson()) || !file.replace())
+        return failure(writeProblem(file.error(), qt_error_string(file.error())));
     return std::nullopt;
 }
 
@@ -252,23 +253,46 @@ InterruptedGame UnfinishedGameStore::find(const QStringList &levels)
             .arg(*problem, setAsidePath()) });
 }
 
-bool UnfinishedGameStore::claim(const UnfinishedGame &offered)
+bool UnfinishedGameStore::stillHolds(const UnfinishedGame &offered) const
 {
-    const bool ownedBefore = owns();
-    if (takeLock() != Lock::Taken)
-        return false;
-    // Another copy may have discarded the game, or played and left another, since it was
-    // offered here.
     int error = 0;
     QFile file(filePath());
-    if (entryAt(filePath(), error) == Entry::File && file.open(QIODevice::ReadOnly)) {
-        const UnfinishedGameReading reading = readUnfinishedGame(file.read(LargestUnfinishedGameFile + 1));
-        if (reading.game == offered)
-            return true;
+    if (entryAt(filePath(), error) != Entry::File || !file.open(QIODevice::ReadOnly))
+        return false;
+    return readUnfinishedGame(file.read(LargestUnfinishedGameFile + 1)).game == offered;
+}
+
+UnfinishedGameStore::Claim UnfinishedGameStore::claim(const UnfinishedGame &offered)
+{
+    const bool ownedBefore = owns();
+    switch (takeLock()) {
+    case Lock::HeldElsewhere:
+        return Claim::Lost;
+    case Lock::Failed:
+        if (!stillHolds(offered))
+            return Claim::Lost;
+        // Removing the file needs the folder written, as making the lock does; a full disk
+        // still lets a file be removed.
+        if (::access(QFile::encodeName(m_folder).constData(), W_OK) != 0) {
+            const int error = errno;
+            m_claimProblem = QStringLiteral("the folder %1 cannot be written (%2), so the game could not be "
+                                           "removed once it is over, and would be offered again with its high "
+                                           "score recorded a second time")
+                                .arg(m_folder, writeProblem(error, qt_error_string(error)));
+            return Claim::Unsafe;
+        }
+        m_claimProblem = m_lockProblem;
+        return Claim::Unkept;
+    case Lock::Taken:
+        break;
     }
+    // Another copy may have discarded the game, or played and left another, since it was
+    // offered here.
+    if (stillHolds(offered))
+        return Claim::Owned;
     if (!ownedBefore)
         releaseLock();
-    return false;
+    return Claim::Lost;
 }
 
 std::optional<QString> UnfinishedGameStore::discard()

@@ -69,9 +69,24 @@ public:
     // notice. levels are the computer levels the program knows (empty: any name).
     InterruptedGame find(const QStringList &levels = {});
 
-    // Takes the game offered (as find() gave it) for this copy: true when this copy owns
-    // it now. False when another copy took it first, or the file no longer holds that game.
-    bool claim(const UnfinishedGame &offered);
+    // What came of claiming the game offered.
+    enum class Claim {
+        // This copy owns it now.
+        Owned,
+        // No lock can be made in the folder (a full disk): no other copy can own the game
+        // either, so this copy plays it, but cannot keep it (problem() says why).
+        Unkept,
+        // No lock can be made and the file cannot be removed once the game is over (the
+        // folder cannot be written): played here, the game would be offered again after its
+        // end and its high score recorded twice, so it is left as it is (problem() says why).
+        Unsafe,
+        // Another copy took it first, or the file no longer holds that game.
+        Lost,
+    };
+    // Takes the game offered (as find() gave it) for this copy.
+    Claim claim(const UnfinishedGame &offered);
+    // Why the last claim was Unkept or Unsafe, as a clause.
+    QString problem() const { return m_claimProblem; }
 
     // Whether this copy holds the lock: the game in the file is its own.
     bool owns() const;
@@ -84,9 +99,13 @@ private:
     enum class Lock { Taken, HeldElsewhere, Failed };
     Lock takeLock();
     void releaseLock();
+    // Whether the file holds the game offered.
+    bool stillHolds(const UnfinishedGame &offered) const;
 
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
     // Why the lock could not be taken, after Failed.
     QString m_lockProblem;
+    // Why the last claim was Unkept or Unsafe.
+    QString m_claimProblem;
 };

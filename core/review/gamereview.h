@@ -19,8 +19,8 @@
 //     expected final total of the card as it stands
 //         = expected final total of best play from an empty card - costs + luck,
 //
-// where a full card's expected final total is its total. The record of a game lives in
-// memory only.
+// where a full card's expected final total is its total. The record of a game is kept with
+// the game in progress, so that it comes back with it.
 
 // One roll of a turn as it happened: the dice held from the roll before (none for the
 // first roll) and the dice it showed.
@@ -63,6 +63,8 @@ public:
     void clear();
 
     bool turnGoingOn() const { return m_current.has_value(); }
+    // The turn going on, if one is.
+    const std::optional<RecordedTurn> &currentTurn() const { return m_current; }
     // The player of the turn going on, or of the turn recorded last; 0 before any turn.
     int currentPlayer() const { return m_player; }
     // The scored turns of the player, in order.

@@ -294,6 +294,9 @@ HighScoreTable readHighScoreFile(const HighScoreLocation &location)
 WriteResult replaceHighScoreFile(const HighScoreLocation &location, const HighScoreTable &table, const FileState &old)
 {
     const bool exists = old.kind == FileKind::Regular;
+    // A save of this player's stopped before its new file got its name left that file
+    // behind; no other copy is making one while this one has the turn.
+    NewFile::removeLeftovers(location.folder(), location.name());
     NewFile file(location.folder(), location.name(), exists ? int(old.mode) : -1);
     if (!file.isOpen()) {
         return { leftUnchanged(file.error(),
@@ -333,6 +336,7 @@ BackupResult backUpHighScoreFile(const HighScoreLocation &location, const OpenHi
     }
 
     const FileState state = file.state();
+    NewFile::removeLeftovers(location.folder(), nameOf(base));
     NewFile backup(location.folder(), nameOf(base), int(state.mode));
     if (!backup.isOpen() || !backup.write(bytes))
         return { {}, diskProblem(backup.error()) };

@@ -221,9 +221,12 @@ std::optional<QString> takeTurn(
 }
 
 // One try at saving the table with the entry appended. appended tells whether the table
-// holds the entry now.
+// holds the entry now. With savedIfMoreThan, a file that holds more entries equal to it than
+// that holds it already: nothing is written. beforeWrite, when given, is told what is about
+// to be written, under the turn.
 std::optional<HighScoreSaveError> saveEntry(const QString &filePath, HighScoreTable &table, int score,
-    const QString &name, HighScorePrompts &prompts, bool &appended)
+    const QString &name, HighScorePrompts &prompts, bool &appended, std::optional<int> savedIfMoreThan,
+    const HighScoreStore::BeforeWrite &beforeWrite)
 {
     const HighScoreLocation location = locateHighScoreFile(filePath);
     const auto failure = [&location](const QString &reason) {
@@ -255,6 +258,11 @@ std::optional<HighScoreSaveError> saveEntry(const QString &filePath, HighScoreTa
     } else if (table.isComplete()) {
         table.sort();
     }
+    const int equalBefore = table.countOf(score, name);
+    if (savedIfMoreThan && equalBefore > *savedIfMoreThan)
+        return std::nullopt;
+    if (beforeWrite)
+        beforeWrite({ score, name, equalBefore });
     table.append(score, name);
     appended = true;
 
@@ -356,7 +364,8 @@ void HighScoreStore::SortHighScores(HighScoreBusyNotice *notice)
     table.sort();
 }
 
-bool HighScoreStore::RecordGameHighScore(const GameState &state, HighScorePrompts &prompts)
+bool HighScoreStore::RecordGameHighScore(
+    const GameState &state, HighScorePrompts &prompts, const BeforeWrite &beforeWrite)
 {
     int best = 0;
     QString bestName;
@@ -366,7 +375,17 @@ bool HighScoreStore::RecordGameHighScore(const GameState &state, HighScorePrompt
             bestName = state.Players[i].Name;
         }
     }
+    return record(best, bestName, std::nullopt, prompts, beforeWrite);
+}
 
+bool HighScoreStore::CompleteHighScore(const HighScoreRecording &recording, HighScorePrompts &prompts)
+{
+    return record(recording.score, recording.name, recording.equalBefore, prompts, {});
+}
+
+bool HighScoreStore::record(int best, const QString &bestName, std::optional<int> savedIfMoreThan,
+    HighScorePrompts &prompts, const BeforeWrite &beforeWrite)
+{
     HighScoreTable &table = m_table;
     bool appended = false;
     for (;;) {
@@ -375,7 +394,8 @@ bool HighScoreStore::RecordGameHighScore(const GameState &state, HighScorePrompt
             table.removeLast();
             appended = false;
         }
-        const auto error = saveEntry(filePath(), table, best, bestName, prompts, appended);
+        const auto error
+            = saveEntry(filePath(), table, best, bestName, prompts, appended, savedIfMoreThan, beforeWrite);
         if (!error)
             return true;
         if (!prompts.retry(*error))

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct GameState;
@@ -62,6 +63,21 @@ struct GameState;
 // back. Copies of other players, who cannot see this player's state folder, wait for the
 // turn, but a file left half written by a stopped copy reads as what it holds until that
 // copy's player starts the game again.
+//
+// A game's entry is recorded once, whatever moment the program stops. The file has no room
+// for a mark of the game that wrote an entry, so a count stands for it: on every try, under
+// the turn and just before the file is written, the store tells the caller the entry and how
+// many entries equal to it (the same score and name) the file holds (HighScoreRecording).
+// The keeper of the game notes that in the kept game, and removes the game once the save is
+// over. A start that finds a kept game with such a note does not offer it again: it calls
+// CompleteHighScore, which takes the turn as a save does (finishing an interrupted save in
+// place first, so the file holds the content before or after it) and counts again: more
+// equal entries than noted means the save reached the file, and nothing is written; as many
+// means it did not, and the entry is saved now. A stop before the note leaves the game as it
+// was kept, whose next play records the entry; a note that cannot be kept removes the game
+// before the file is written. The one case the count cannot tell apart: another copy
+// recording an equal entry between the stop and the next start, which is then taken for
+// this one.
 
 // The file, by its name in the store's folder; the backup's and the lock's names beside a
 // file of that name (beside the file a link leads to, when it is a link).
@@ -124,6 +140,19 @@ public:
     void stillBusy(Work, const QString &) override { }
 };
 
+// A game's entry on its way into the file: what whoever keeps the game notes before the file
+// is written, so that a program stopped at any moment of the save records the entry once.
+// equalBefore is how many entries equal to it (the same score and name) the file held just
+// before, counted under the turn at the file: a file that holds more holds this one.
+struct HighScoreRecording
+{
+    int score = 0;
+    QString name;
+    int equalBefore = 0;
+
+    bool operator==(const HighScoreRecording &) const = default;
+};
+
 // Why a folder cannot hold the high scores: it is gone, is not a folder, or cannot be
 // entered. Nothing when it can.
 std::optional<QString> highScoreFolderProblem(const QString &folder);
@@ -158,14 +187,27 @@ public:
     // yet is read first, shown to the player through notice when that takes long.
     void SortHighScores(HighScoreBusyNotice *notice = nullptr);
 
+    // Called on every try, under the turn at the file, just before the file is written.
+    using BeforeWrite = std::function<void(const HighScoreRecording &)>;
+
     // Appends the best player of the finished game to the table and saves it, trying again
     // as long as the player asks to. The file is read again first when another copy of the
     // program changed it since this one read it, so the entries it recorded meanwhile are
     // kept. Returns whether the entry was saved; when it was not, the table holds it all the
-    // same.
-    bool RecordGameHighScore(const GameState &state, HighScorePrompts &prompts);
+    // same. beforeWrite is told what each try is about to write.
+    bool RecordGameHighScore(
+        const GameState &state, HighScorePrompts &prompts, const BeforeWrite &beforeWrite = {});
+
+    // Finishes recording an entry that a program stopped in the middle of its save had
+    // noted: when the file holds more entries equal to it than it did then, the entry is
+    // there already and nothing is written; otherwise it is appended and saved as
+    // RecordGameHighScore saves. Returns whether the file holds it.
+    bool CompleteHighScore(const HighScoreRecording &recording, HighScorePrompts &prompts);
 
 private:
+    bool record(int score, const QString &name, std::optional<int> savedIfMoreThan, HighScorePrompts &prompts,
+        const BeforeWrite &beforeWrite);
+
     QString m_folder;
     HighScoreTable m_table;
 };

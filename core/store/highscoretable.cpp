@@ -499,14 +499,34 @@ void HighScoreTable::sortByValue()
         m_data.source = {};
 }
 
-void HighScoreTable::append(int score, const QString &name)
+// The name as an entry's line holds it: a line break in a name would shift every later
+// line of the file.
+QString HighScoreTable::flatName(const QString &name)
 {
-    settle();
-    // A line break in a name would shift every later line of the file.
     QString flat = name;
     flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     flat.replace(u'\r', u' ');
     flat.replace(u'\n', u' ');
+    return flat;
+}
+
+int HighScoreTable::countOf(int score, const QString &name) const
+{
+    settle();
+    const QString flat = flatName(name);
+    QByteArray wanted;
+    if (m_data.encoding != Encoding::Windows1252 || !toWindows1252(flat, wanted))
+        wanted = flat.toUtf8();
+    const qint32 key = keyOf(score);
+    return int(std::count_if(m_data.entries.cbegin(), m_data.entries.cend(), [&](const Entry &entry) {
+        return entry.key == key && content(lineAt(lineAt(entry.at).next)) == QByteArrayView(wanted);
+    }));
+}
+
+void HighScoreTable::append(int score, const QString &name)
+{
+    settle();
+    const QString flat = flatName(name);
 
     QByteArray nameBytes;
     if (m_data.encoding == Encoding::Windows1252 && !toWindows1252(flat, nameBytes))

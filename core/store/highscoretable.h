@@ -83,6 +83,8 @@ public:
     // Appends an entry for a finished game: NumberText(score) and the name, each line
     // break in it turned into a blank.
     void append(int score, const QString &name);
+    // How many entries hold exactly what append(score, name) would add.
+    int countOf(int score, const QString &name) const;
     // Takes back the entry the last append added.
     void removeLast();
 
@@ -133,6 +135,7 @@ private:
     };
 
     static qint32 keyOf(double score);
+    static QString flatName(const QString &name);
     Line lineAt(qsizetype at) const;
     QByteArrayView content(const Line &line) const;
     QString decode(QByteArrayView bytes) const;

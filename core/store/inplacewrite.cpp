@@ -139,7 +139,7 @@ WriteResult writeHighScoreFileInPlace(
 QStringList keptTemporaries(const HighScoreLocation &location)
 {
     const QString kept = nameOf(keptPath(location));
-    return QDir(stateFolder()).entryList({ kept + QStringLiteral(".??????") }, QDir::Files | QDir::Hidden);
+    return QDir(stateFolder()).entryList({ NewFile::temporaryPattern(kept) }, QDir::Files | QDir::Hidden);
 }
 
 bool hasInterruptedSave(const HighScoreLocation &location)

@@ -81,12 +81,13 @@ void showText(QLabel *label, const QString &text, const QString &spoken = QStrin
 
 } // namespace
 
-CoachWindow::CoachWindow(QMdiArea &area, const GameState &game, BestPlaySource bestPlay, GameEvents &events)
+CoachWindow::CoachWindow(QMdiArea &area, const GameState &game, BestPlaySource bestPlay, GameEvents &events,
+    const GameRecorder &recorder)
     : m_ui(std::make_unique<Ui::CoachWindow>())
     , m_area(area)
     , m_game(game)
     , m_bestPlay(std::move(bestPlay))
-    , m_recorder(new GameRecorder(game, events, this))
+    , m_recorder(&recorder)
 {
     m_ui->setupUi(this);
     m_die = { m_ui->die0, m_ui->die1, m_ui->die2, m_ui->die3, m_ui->die4 };
@@ -152,9 +153,10 @@ CoachWindow::CoachWindow(QMdiArea &area, const GameState &game, BestPlaySource b
 
 CoachWindow::~CoachWindow() = default;
 
-CoachWindow *CoachWindow::open(QMdiArea &area, const GameState &game, BestPlaySource bestPlay, GameEvents &events)
+CoachWindow *CoachWindow::open(
+    QMdiArea &area, const GameState &game, BestPlaySource bestPlay, GameEvents &events, const GameRecorder &recorder)
 {
-    auto *window = new CoachWindow(area, game, std::move(bestPlay), events);
+    auto *window = new CoachWindow(area, game, std::move(bestPlay), events, recorder);
     // A fixed frame with its title only: the window stays for the whole run.
     auto *frame = area.addSubWindow(window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     frame->setAttribute(Qt::WA_DeleteOnClose);

@@ -40,8 +40,9 @@ public:
 
     // Opens the window in the main window's client area, above where the score card stands,
     // and starts loading the table of best play. It follows the game, whose turns are
-    // reported to events.
-    static CoachWindow *open(QMdiArea &area, const GameState &game, BestPlaySource bestPlay, GameEvents &events);
+    // reported to events and recorded by recorder.
+    static CoachWindow *open(QMdiArea &area, const GameState &game, BestPlaySource bestPlay, GameEvents &events,
+        const GameRecorder &recorder);
 
     // The most choices the window lists: one per category.
     static constexpr int MaxChoices = CategoryCount;
@@ -49,7 +50,8 @@ public:
 private:
     enum class Phase { Waiting, Rolling, Scoring, BetweenTurns };
 
-    CoachWindow(QMdiArea &area, const GameState &game, BestPlaySource bestPlay, GameEvents &events);
+    CoachWindow(QMdiArea &area, const GameState &game, BestPlaySource bestPlay, GameEvents &events,
+        const GameRecorder &recorder);
 
     // The player whose turn it is, when the game names one.
     const PlayerRecord *currentPlayer() const;
@@ -93,6 +95,6 @@ private:
     // Best play for the current player's turn; invalid until the table is there.
     TurnPlan m_plan;
     // The game's turns as they are played, and as they were measured after each.
-    GameRecorder *m_recorder;
+    const GameRecorder *m_recorder;
     MeasuredTurns m_measured;
 };

@@ -8,6 +8,7 @@
 #include "gui/common/programend.h"
 #include "core/keep/unfinishedgamestore.h"
 #include "gui/coach/coachwindow.h"
+#include "gui/coach/gamerecorder.h"
 #include "gui/common/appearance.h"
 #include "gui/common/bestplay.h"
 #include "gui/common/modal.h"
@@ -38,7 +39,8 @@ MainWindow::MainWindow(DiceSource *dice, const PlayOptions &options, const GameP
     , m_options(options)
     , m_pace(pace)
     , m_store(std::make_unique<UnfinishedGameStore>())
-    , m_keeper(new GameKeeper(m_game, *m_store, *m_events, this, this))
+    , m_recorder(new GameRecorder(m_game, *m_events, this))
+    , m_keeper(new GameKeeper(m_game, *m_recorder, *m_store, *m_events, this, this))
 {
     if (!options.highScoreFolder.isEmpty())
         m_game.HighScores.setFolder(options.highScoreFolder);
@@ -118,6 +120,10 @@ bool MainWindow::offerUnfinishedGame()
     }
     if (!found.game)
         return false;
+    if (found.game->highScore) {
+        completeHighScore(*found.game);
+        return false;
+    }
 
     QuestionBox question(
         QStringLiteral("Unfinished Game"), unfinishedGameQuestion(*found.game), QStringLiteral("unfinishedGame"), this);
@@ -137,11 +143,44 @@ bool MainWindow::offerUnfinishedGame()
             this);
         return !runModal(*notice);
     }
-    // Another copy of the program answered first: it plays the game, this one starts anew.
-    if (!m_store->claim(*found.game))
+    switch (m_store->claim(*found.game)) {
+    case UnfinishedGameStore::Claim::Owned:
+        break;
+    case UnfinishedGameStore::Claim::Unkept:
+        // No other copy can hold the game either; it goes on, told once that it cannot be
+        // kept.
+        m_keeper->cannotKeep(m_store->problem());
+        break;
+    case UnfinishedGameStore::Claim::Unsafe: {
+        const std::unique_ptr<QMessageBox> notice = unfinishedGameNotice(
+            QStringLiteral("The unfinished game cannot go on now, as %1. It stays kept for a later start.")
+                .arg(m_store->problem()),
+            this);
+        return !runModal(*notice);
+    }
+    case UnfinishedGameStore::Claim::Lost:
+        // Another copy of the program answered first: it plays the game, this one starts
+        // anew.
         return false;
+    }
     continueGame(*found.game);
     return true;
+}
+
+void MainWindow::completeHighScore(const UnfinishedGame &kept)
+{
+    // Another copy of the program has taken it to finish.
+    if (m_store->claim(kept) == UnfinishedGameStore::Claim::Lost)
+        return;
+    // Whether the save had reached the file or not, the entry is there once afterwards; a
+    // game that cannot be removed here is finished the same way at the next start.
+    HighScoreStore store(kept.highScoreFolder);
+    {
+        HighScoreSavePrompts prompts(this);
+        store.CompleteHighScore({ kept.highScore->score, kept.highScore->name, kept.highScore->equalBefore }, prompts);
+    }
+    if (!programEnding())
+        m_keeper->discard();
 }
 
 void MainWindow::continueGame(const UnfinishedGame &kept)
@@ -163,6 +202,8 @@ void MainWindow::continueGame(const UnfinishedGame &kept)
         options.levels.push_back(computerLevelNamed(player.level).value_or(DefaultComputerLevel));
     }
     applyOptions(options);
+    m_keeper->resume(kept);
+    m_recorder->resume(kept.turns);
     if (kept.coach && !findChild<CoachWindow *>())
         openCoach();
 
@@ -189,7 +230,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 CoachWindow *MainWindow::openCoach()
 {
     return CoachWindow::open(
-        *m_ui->mdiArea, m_game, [this]() -> BestPlay & { return bestPlay(); }, *m_events);
+        *m_ui->mdiArea, m_game, [this]() -> BestPlay & { return bestPlay(); }, *m_events, *m_recorder);
 }
 
 void MainWindow::openPlayerLog()
@@ -219,7 +260,9 @@ void MainWindow::playGame(const std::optional<UnfinishedGame> &kept)
 
     {
         HighScoreSavePrompts prompts(this);
-        m_game.HighScores.RecordGameHighScore(m_game, prompts);
+        m_game.HighScores.RecordGameHighScore(m_game, prompts, [this](const HighScoreRecording &entry) {
+            m_keeper->keepRecording({ entry.score, entry.name, entry.equalBefore });
+        });
     }
     // The game has ended with its high score: it cannot come back.
     m_keeper->discard();

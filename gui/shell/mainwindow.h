@@ -15,6 +15,7 @@ class ComputerPlayer;
 class DiceSource;
 class GameEvents;
 class GameKeeper;
+class GameRecorder;
 class QMdiArea;
 class UnfinishedGameStore;
 struct GameState;
@@ -76,6 +77,9 @@ private:
     GameTable gameTable();
 
     void showMaximizedOnScreen();
+    // Finishes recording the high score of a game that was stopped while it was saved, and
+    // removes the game.
+    void completeHighScore(const UnfinishedGame &kept);
     // Plays games as the options ask: the computer player seated when they seat computers.
     void applyOptions(const PlayOptions &options);
     // Offers the game a copy of the program left unfinished. True when it goes on (or the
@@ -99,6 +103,8 @@ private:
     GamePace m_pace;
     ComputerPlayer *m_computerPlayer = nullptr;
     std::unique_ptr<UnfinishedGameStore> m_store;
+    // Made before the keeper, which keeps the game with its record.
+    GameRecorder *m_recorder;
     GameKeeper *m_keeper;
 };
 

@@ -192,6 +192,7 @@ void RollWindow::toggleHold(int index)
     held = held != 0 ? 0 : 1;
     m_die[index]->setPixmap(m_faces.picture(face, held != 0));
     m_die[index]->setAccessibleName(dieName(index, m_die[index]->value(), held != 0));
+    emit holdChanged();
 }
 
 void RollWindow::keyPressEvent(QKeyEvent *event)

@@ -72,6 +72,8 @@ public:
 signals:
     // A roll has settled (not the first, which settles before the window opens).
     void rolled();
+    // A die was held or freed.
+    void holdChanged();
     // "Exit" was chosen: the program ends at once, and the game with it.
     void exitChosen();
 

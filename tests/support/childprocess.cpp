@@ -1,5 +1,10 @@
 #include "childprocess.h"
 
+#include <QFile>
+#include <QString>
+
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,4 +31,28 @@ QByteArray inChildProcess(const std::function<QByteArray()> &body, bool asOrdina
     int status = -1;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : QByteArray("child failed");
+}
+
+bool mountSmallDisk(const QString &folder)
+{
+    if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k,mode=0755") == 0;
+}
+
+bool fillDisk(const QString &folder)
+{
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray page(4096, 'x');
+    while (filler.write(page) == page.size()) { }
+    // The last bytes that fit.
+    while (filler.write("x", 1) == 1) { }
+    return true;
+}
+
+bool makeReadOnly(const QString &folder)
+{
+    return mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }

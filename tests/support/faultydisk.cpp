@@ -111,6 +111,11 @@ bool FaultyDisk::reserve(int fd, qint64 size)
 
 bool FaultyDisk::sync(int fd)
 {
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && m_folderSyncs++ == m_file
+        && m_fault == Fault::KillAtFolderSync) {
+        std::raise(SIGKILL);
+    }
     const int number = fileNumber(fd, false);
     if (number == m_file && number >= 0 && !m_failed) {
         if (m_fault == Fault::KillAtSync)

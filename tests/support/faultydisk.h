@@ -13,11 +13,13 @@
 //   - fail once with EIO at a byte of one file (IoError), after writing the bytes before it;
 //   - fail once with EIO when one file is synced (SyncError);
 //   - end the program at once (SIGKILL) at a byte of one file, or as it is synced (Kill);
+//   - end it as the file-th folder is synced (KillAtFolderSync, counting from 0): right
+//     after a new file got its name there;
 //   - take its time over every read (SlowRead), and count reads.
 class FaultyDisk : public FileIo
 {
 public:
-    enum class Fault { None, NoSpace, IoError, SyncError, Kill, KillAtSync, SlowRead };
+    enum class Fault { None, NoSpace, IoError, SyncError, Kill, KillAtSync, KillAtFolderSync, SlowRead };
 
     explicit FaultyDisk(Fault fault = Fault::None, int file = 0, qint64 at = 0);
     ~FaultyDisk() override;
@@ -50,6 +52,7 @@ private:
     int m_readDelayMs = 0;
     bool m_failed = false;
     int m_reads = 0;
+    int m_folderSyncs = 0;
     QList<quint64> m_order;
     QList<qint64> m_written;
     QHash<quint64, qint64> m_allocated;
