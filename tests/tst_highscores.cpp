@@ -1101,7 +1101,8 @@ void TestHighScores::realFullDisk()
         const bool inPlace = setup == u"in place";
         const QString state = disk + QStringLiteral("/state");
         QDir().mkdir(state);
-        chown(QFile::encodeName(state).constData(), OrdinaryUser, OrdinaryUser);
+        if (chown(QFile::encodeName(state).constData(), OrdinaryUser, OrdinaryUser) != 0)
+            return QByteArray("state folder not given to the ordinary user");
         qputenv("XDG_STATE_HOME", QFile::encodeName(state));
         if (inPlace)
             enterSharedFolder(old);

@@ -930,7 +930,8 @@ void TestUnfinishedGame::turns()
     QFETCH(QList<UnfinishedTurn>, turns);
     QFETCH(QString, problem);
     UnfinishedGame game;
-    game.players.append(UnfinishedPlayer { QStringLiteral("Ann") });
+    game.players.append(UnfinishedPlayer());
+    game.players[0].name = QStringLiteral("Ann");
     game.players[0].lowerUsed[Chance] = true;
     game.players[0].lowerScore[Chance] = 22;
     game.round = 2;
