@@ -235,15 +235,21 @@ void TestPlayerLog::computersThatDoNotFitAreTold_data()
     QTest::addColumn<QString>("notice");
 
     QTest::newRow("all fit") << 7 << 3 << QString();
-    QTest::newRow("one of three left out") << 8 << 3 << QStringLiteral(
-        "Of the 3 computer players asked for, 1 is left out: a game has room for 10 players, and the names "
-        "entered take 8 of the seats.");
-    QTest::newRow("all three left out") << 10 << 3 << QStringLiteral(
-        "Of the 3 computer players asked for, 3 are left out: a game has room for 10 players, and the names "
-        "entered take 10 of the seats.");
-    QTest::newRow("the only one left out") << 10 << 1 << QStringLiteral(
-        "The computer player asked for is left out: a game has room for 10 players, and the names entered "
-        "take 10 of the seats.");
+    QTest::newRow("one of three left out")
+        << 8 << 3
+        << QStringLiteral(
+               "Of the 3 computer players asked for, 1 is left out: a game has room for 10 players, and the names "
+               "entered take 8 of the seats.");
+    QTest::newRow("all three left out")
+        << 10 << 3
+        << QStringLiteral(
+               "Of the 3 computer players asked for, 3 are left out: a game has room for 10 players, and the names "
+               "entered take 10 of the seats.");
+    QTest::newRow("the only one left out")
+        << 10 << 1
+        << QStringLiteral(
+               "The computer player asked for is left out: a game has room for 10 players, and the names entered "
+               "take 10 of the seats.");
 }
 
 void TestPlayerLog::computersThatDoNotFitAreTold()
