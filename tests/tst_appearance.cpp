@@ -153,7 +153,7 @@ void TestAppearance::framesAsDesigned_data()
     QTest::newRow("intro: no title bar") << "intro" << int(Qt::Dialog) << false << false;
     QTest::newRow("PlayerLog: child, close box") << "PlayerLog" << int(Qt::SubWindow) << true << true;
     QTest::newRow("Croll: child, close box") << "Croll" << int(Qt::SubWindow) << true << true;
-    QTest::newRow("GameReview: close box") << "GameReview" << int(Qt::Window) << true << true;
+    QTest::newRow("GameReview: close box") << "GameReview" << int(Qt::Dialog) << true << true;
 }
 
 void TestAppearance::framesAsDesigned()
