@@ -14,8 +14,10 @@ inline constexpr QRgb Red = qRgb(255, 0, 0);
 inline constexpr QRgb Maroon = qRgb(128, 0, 0);
 // The main window's workspace behind its child windows.
 inline constexpr QRgb Workspace = qRgb(128, 128, 128);
-// A used category on the score card while it is only being looked at.
+// A used category on the score card while it is only being looked at, and its score,
+// which black would leave unreadable on that mark.
 inline constexpr QRgb UsedCategory = qRgb(8, 8, 8);
+inline constexpr QRgb UsedCategoryText = qRgb(255, 255, 255);
 
 // The face of buttons, menus and the windows that give no colour of their own, with the
 // shades their bevels are drawn in.

@@ -2,7 +2,6 @@
 #include "gui/common/appearance.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/turn/rollwindow.h"
-#include "resources/classiccolours.h"
 
 #include "darkdesktop.h"
 #include "openwindow.h"
@@ -135,9 +134,7 @@ void TestAppearance::sameOnAnyDesktop()
         QApplication::processEvents();
     }
 
-    // The score boxes of used categories are near-black while the card is only looked at,
-    // under black text: the game's look has them so.
-    QCOMPARE(textsBelowContrast(opened.get(), 4.5, { ClassicColours::UsedCategory }), QStringList());
+    QCOMPARE(textsBelowContrast(opened.get(), 4.5), QStringList());
     QCOMPARE(textsThatDoNotFit(opened.get()), QStringList());
     QVERIFY(picturesOf(opened.get()) == onDefaultDesktop);
 }
@@ -156,7 +153,7 @@ void TestAppearance::framesAsDesigned_data()
     QTest::newRow("intro: no title bar") << "intro" << int(Qt::Dialog) << false << false;
     QTest::newRow("PlayerLog: child, close box") << "PlayerLog" << int(Qt::SubWindow) << true << true;
     QTest::newRow("Croll: child, close box") << "Croll" << int(Qt::SubWindow) << true << true;
-    QTest::newRow("GameReview: close box") << "GameReview" << int(Qt::Window) << true << true;
+    QTest::newRow("GameReview: close box") << "GameReview" << int(Qt::Dialog) << true << true;
 }
 
 void TestAppearance::framesAsDesigned()

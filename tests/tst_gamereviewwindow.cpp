@@ -130,6 +130,9 @@ private slots:
     void coachHasRoomForTheLastTurn();
     void reviewWaitsForTheTable();
     void savesTheReview();
+    void reachedFromTheKeyboard();
+    void unsavedReviewOutlivesTheSummary_data();
+    void unsavedReviewOutlivesTheSummary();
     void failureToSaveIsTold_data();
     void failureToSaveIsTold();
     void clearPlace_data();
@@ -483,8 +486,9 @@ void TestGameReviewWindow::reviewWaitsForTheTable()
     QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 60000);
     QVERIFY(m_main->bestPlay().table());
     QVERIFY(review->text().contains(QLatin1String("Ann: expected final total ")));
-    summary.done(0);
+    clickButton(review, QStringLiteral("close"));
     QTRY_VERIFY(!openReview());
+    summary.done(0);
 }
 
 // "Save Review" writes the review as UTF-8 text into the game's folder, named by the date
@@ -518,6 +522,87 @@ void TestGameReviewWindow::savesTheReview()
     QVERIFY(bytes.contains("Zo\xc3\xab \xf0\x9f\x8e\xb2: total 262 = 245.9 - 0.0 lost to choices + 16.1 luck"));
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("saved"))->text(),
         QStringLiteral("Saved as ") + QDir::toNativeSeparators(path));
+}
+
+void TestGameReviewWindow::reachedFromTheKeyboard()
+{
+    // F6 goes from the summary to the review and back, where no desktop key switches windows.
+    QWidget main;
+    main.show();
+    QDialog summary(&main);
+    summary.setObjectName(QStringLiteral("summary"));
+    summary.setWindowModality(Qt::ApplicationModal);
+    GameReviewWindow::openBeside(summary, [](GameReviewWindow &review) { review.setReview(sampleReview()); });
+    summary.show();
+    summary.activateWindow();
+    QTRY_VERIFY(openReview());
+    QTRY_COMPARE(QApplication::activeWindow(), &summary);
+
+    QTest::keyClick(&summary, Qt::Key_F6);
+    QTRY_COMPARE(QApplication::activeWindow(), openReview());
+    QTest::keyClick(openReview(), Qt::Key_F6);
+    QTRY_COMPARE(QApplication::activeWindow(), &summary);
+}
+
+void TestGameReviewWindow::unsavedReviewOutlivesTheSummary_data()
+{
+    QTest::addColumn<bool>("hasReview");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("staysOpen");
+
+    QTest::newRow("not saved") << true << false << true;
+    QTest::newRow("saved") << true << true << false;
+    QTest::newRow("nothing to show yet") << false << false << false;
+}
+
+void TestGameReviewWindow::unsavedReviewOutlivesTheSummary()
+{
+    QFETCH(bool, hasReview);
+    QFETCH(bool, saved);
+    QFETCH(bool, staysOpen);
+
+    QWidget main;
+    main.setObjectName(QStringLiteral("main"));
+    main.show();
+    auto summary = std::make_unique<QDialog>(&main);
+    summary->setObjectName(QStringLiteral("summary"));
+    summary->setWindowModality(Qt::ApplicationModal);
+    GameReviewWindow::openBeside(*summary, [&](GameReviewWindow &review) {
+        review.setFolder(m_game->folder());
+        if (hasReview)
+            review.setReview(sampleReview());
+    });
+    summary->show();
+    QTRY_VERIFY(openReview());
+    const QRect place = openReview()->frameGeometry();
+    if (saved)
+        clickButton(openReview(), QStringLiteral("save"));
+
+    // Once the summary has closed, the review left open is the window that takes the input,
+    // where it stood; its Close button closes it, and only then does the summary's close
+    // return.
+    bool sawSummary = false;
+    QRect placeAfter;
+    QWidget *owner = nullptr;
+    ModalPilot pilot([&](QWidget *window) {
+        if (window->objectName() == QLatin1String("summary")) {
+            sawSummary = true;
+            return;
+        }
+        placeAfter = window->frameGeometry();
+        owner = window->parentWidget();
+        clickButton(window, QStringLiteral("close"));
+    });
+    QTRY_VERIFY(sawSummary);
+    summary->accept();
+    summary.reset();
+    QVERIFY(!pilot.timedOut());
+    QCOMPARE(pilot.seen(), staysOpen ? QStringList({ "summary", "GameReview" }) : QStringList { "summary" });
+    if (staysOpen) {
+        QCOMPARE(owner, &main);
+        QCOMPARE(placeAfter, place);
+    }
+    QTRY_VERIFY(!openReview());
 }
 
 void TestGameReviewWindow::failureToSaveIsTold_data()

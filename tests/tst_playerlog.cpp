@@ -1,6 +1,8 @@
 #include "core/rules/gamestate.h"
+#include "core/rules/numbertext.h"
 #include "gui/common/programend.h"
 #include "gui/common/appearance.h"
+#include "gui/game/playoptions.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/playerlog.h"
 
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -36,6 +39,9 @@ private slots:
     void playGameStoresNamesThenStartsTheGame_data();
     void playGameStoresNamesThenStartsTheGame();
     void roomForTenPlayers();
+    void namesTypedWithoutTheMouse();
+    void computersThatDoNotFitAreTold_data();
+    void computersThatDoNotFitAreTold();
     void closingStartsNoGame();
 
 private:
@@ -192,6 +198,97 @@ void TestPlayerLog::roomForTenPlayers()
     QCOMPARE(m_game->state().PlayerCount, 10);
     for (int i = 1; i <= 10; ++i)
         QCOMPARE(m_game->state().Players[i].Name, QString::number(i));
+}
+
+void TestPlayerLog::namesTypedWithoutTheMouse()
+{
+    // Each name typed where the focus is, "Next Player" reached with Tab and pressed with
+    // Space: the next name goes into the name box again, under the next prompt.
+    openPlayerLog(*m_main);
+    QTRY_COMPARE(QApplication::focusWidget(), text());
+    for (int i = 1; i <= 9; ++i) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("P") + QString::number(i));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), text());
+        QCOMPARE(prompt(), QStringLiteral("Enter Name of Player #") + NumberText(i + 1));
+    }
+
+    ProgramEndRecorder end;
+    ModalPilot pilot([](QWidget *) { EndProgram(); });
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("P10"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(end.calls(), 1);
+    QCOMPARE(m_game->state().PlayerCount, 10);
+    for (int i = 1; i <= 10; ++i)
+        QCOMPARE(m_game->state().Players[i].Name, QStringLiteral("P") + QString::number(i));
+}
+
+void TestPlayerLog::computersThatDoNotFitAreTold_data()
+{
+    QTest::addColumn<int>("people");
+    QTest::addColumn<int>("computers");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("all fit") << 7 << 3 << QString();
+    QTest::newRow("one of three left out")
+        << 8 << 3
+        << QStringLiteral(
+               "Of the 3 computer players asked for, 1 is left out: a game has room for 10 players, and the names "
+               "entered take 8 of the seats.");
+    QTest::newRow("all three left out")
+        << 10 << 3
+        << QStringLiteral(
+               "Of the 3 computer players asked for, 3 are left out: a game has room for 10 players, and the names "
+               "entered take 10 of the seats.");
+    QTest::newRow("the only one left out")
+        << 10 << 1
+        << QStringLiteral(
+               "The computer player asked for is left out: a game has room for 10 players, and the names entered "
+               "take 10 of the seats.");
+}
+
+void TestPlayerLog::computersThatDoNotFitAreTold()
+{
+    QFETCH(int, people);
+    QFETCH(int, computers);
+    QFETCH(QString, notice);
+
+    PlayOptions options;
+    options.computers = computers;
+    m_main = std::make_unique<MainWindow>(&m_game->dice(), options, GamePace(), &m_game->state());
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+
+    ProgramEndRecorder end;
+    QString told;
+    QString title;
+    ModalPilot pilot([&](QWidget *window) {
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && window->objectName() == "computersLeftOut") {
+            told = box->text();
+            title = box->windowTitle();
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        EndProgram();
+    });
+    openPlayerLog(*m_main);
+    for (int i = 1; i <= people; ++i)
+        enterName(QString::number(i), i < people ? QStringLiteral("Command2") : QStringLiteral("Command1"));
+    QTRY_COMPARE(end.calls(), 1);
+    QVERIFY(!pilot.timedOut());
+
+    // The game starts after the notice, with every seat that was free.
+    const QStringList opened = notice.isEmpty() ? QStringList { "roll" } : QStringList { "computersLeftOut", "roll" };
+    QCOMPARE(pilot.seen(), opened);
+    QCOMPARE(told, notice);
+    if (!notice.isEmpty())
+        QCOMPARE(title, QStringLiteral("Computer Players"));
+    QCOMPARE(m_game->state().PlayerCount, std::min(people + computers, 10));
 }
 
 void TestPlayerLog::closingStartsNoGame()

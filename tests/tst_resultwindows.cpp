@@ -17,6 +17,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTextLayout>
 
@@ -73,7 +74,7 @@ bool scoreShowsInOrder(const QString &line, bool scoreLast, const QFont &font)
     // The middle of the character at a position.
     const auto x = [&](qsizetype at) { return (text.cursorToX(int(at)) + text.cursorToX(int(at + 1))) / 2; };
     const qsizetype tens = scoreLast ? line.size() - 2 : 1;
-    const qsizetype firstOfName = scoreLast ? 0 : line.indexOf(QChar(0x2068)) + 1;
+    const qsizetype firstOfName = scoreLast ? 0 : line.indexOf(QStringLiteral("          ")) + 10;
     const qsizetype lastOfName = scoreLast ? line.lastIndexOf(QStringLiteral("    ")) - 1 : line.size() - 1;
     const auto scoreSide = [&](qsizetype at) { return scoreLast ? x(at) < x(tens) : x(at) > x(tens + 1); };
     return x(tens) < x(tens + 1) && scoreSide(firstOfName + (line[firstOfName] == QChar(0x2068)))
@@ -98,6 +99,8 @@ private slots:
     void scoreListShowsEveryEntry();
     void namesKeptApartFromScores_data();
     void namesKeptApartFromScores();
+    void plainNamesDrawnAsBefore_data();
+    void plainNamesDrawnAsBefore();
     void layout_data();
     void layout();
     void escapeClosesNothing_data();
@@ -199,14 +202,18 @@ void TestResultWindows::namesKeptApartFromScores_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("score");
+    QTest::addColumn<bool>("reorders");
 
     const QString override = QStringLiteral("\u202EAnn");
     const QString hebrew = QStringLiteral("\u05E9\u05E8\u05D4");
-    QTest::newRow("summary, right-to-left override left open") << "summary" << override << 10;
-    QTest::newRow("summary, right-to-left name") << "summary" << hebrew << 10;
-    QTest::newRow("summary, 10,000 characters") << "summary" << QString(10000, u'W') << 187;
-    QTest::newRow("scorelist, right-to-left override left open") << "scorelist" << override << 10;
-    QTest::newRow("scorelist, 10,000 characters") << "scorelist" << QString(10000, u'W') << 187;
+    const QString mark = QStringLiteral("Ann\u200F");
+    QTest::newRow("summary, right-to-left override left open") << "summary" << override << 10 << true;
+    QTest::newRow("summary, right-to-left name") << "summary" << hebrew << 10 << true;
+    QTest::newRow("summary, right-to-left mark") << "summary" << mark << 10 << true;
+    QTest::newRow("summary, 10,000 characters") << "summary" << QString(10000, u'W') << 187 << false;
+    QTest::newRow("scorelist, right-to-left override left open") << "scorelist" << override << 10 << true;
+    QTest::newRow("scorelist, right-to-left name") << "scorelist" << hebrew << 10 << true;
+    QTest::newRow("scorelist, 10,000 characters") << "scorelist" << QString(10000, u'W') << 187 << false;
 }
 
 void TestResultWindows::namesKeptApartFromScores()
@@ -214,6 +221,7 @@ void TestResultWindows::namesKeptApartFromScores()
     QFETCH(QString, window);
     QFETCH(QString, name);
     QFETCH(int, score);
+    QFETCH(bool, reorders);
 
     const bool summary = window == u"summary";
     const QString scoreText = NumberText(score);
@@ -237,11 +245,12 @@ void TestResultWindows::namesKeptApartFromScores()
 
     // The score is drawn whole, beside the name and not inside it, its digits left to right,
     // and in view.
-    QVERIFY(summary ? drawn.endsWith(QChar(0x2069) + QStringLiteral("    ") + scoreText)
-                    : drawn.startsWith(scoreText + QStringLiteral("          ") + QChar(0x2068)));
+    const QString isolate = reorders ? QString(QChar(summary ? 0x2069 : 0x2068)) : QString();
+    QVERIFY(summary ? drawn.endsWith(isolate + QStringLiteral("    ") + scoreText)
+                    : drawn.startsWith(scoreText + QStringLiteral("          ") + isolate));
     QVERIFY(scoreShowsInOrder(drawn, summary, list->font()));
     QVERIFY(QFontMetrics(list->font()).horizontalAdvance(drawn) <= list->viewport()->width());
-    if (name.size() < 100 && summary) {
+    if (reorders && summary) {
         // The check sees the fault: without the isolates the score would not show so.
         QString bare = drawn;
         bare.remove(QChar(0x2068)).remove(QChar(0x2069));
@@ -255,6 +264,54 @@ void TestResultWindows::namesKeptApartFromScores()
     QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list);
     QVERIFY(view && view->childCount() >= 1);
     QCOMPARE(view->child(0)->text(QAccessible::Name), whole);
+
+    // The line is as tall as a plain name's.
+    if (summary)
+        m_game->state().Players[1].Name = QStringLiteral("Ann");
+    else
+        setHighScores(m_game->state(), { score }, { QStringLiteral("Ann") });
+    auto plain = makeWindow(m_game->state(), window);
+    auto *plainList = plain->findChild<QAbstractItemView *>(QStringLiteral("List1"));
+    plain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(plain.get()));
+    QCOMPARE(list->visualRect(list->model()->index(0, 0)).height(),
+        plainList->visualRect(plainList->model()->index(0, 0)).height());
+}
+
+void TestResultWindows::plainNamesDrawnAsBefore_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("names");
+
+    const QStringList names { "Ann", "Bea Smith", "O'Neil 2", "Zo\u00EB", "", "#1 (again)" };
+    QTest::newRow("summary") << "summary" << names;
+    QTest::newRow("scorelist") << "scorelist" << names;
+}
+
+void TestResultWindows::plainNamesDrawnAsBefore()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, names);
+
+    // Names that read left to right need no isolates: the lines are drawn as a list draws
+    // its own lines, as tall and pixel for pixel.
+    QList<int> scores;
+    for (int i = 0; i < names.size(); ++i)
+        scores.append(250 - 17 * i);
+    m_game->state().PlayerCount = int(names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        m_game->state().Players[i + 1].Name = names[i];
+        m_game->state().Players[i + 1].Total = scores[i];
+    }
+    setHighScores(m_game->state(), scores, names);
+    auto dialog = makeWindow(m_game->state(), window);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QImage kept = dialog->grab().toImage();
+
+    auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("List1"));
+    list->setItemDelegate(new QStyledItemDelegate(list));
+    QTRY_COMPARE(dialog->grab().toImage(), kept);
 }
 
 void TestResultWindows::layout_data()

@@ -5,6 +5,7 @@
 #include "resources/classiccolours.h"
 
 #include "modalpilot.h"
+#include "textcontrast.h"
 #include "testgame.h"
 #include "testmainwindow.h"
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 using Scores = std::array<int, 7>;
@@ -33,6 +35,22 @@ QPushButton *button(QWidget *card, const QString &name)
 QColor background(QWidget *card, const QString &name)
 {
     return card->findChild<QLabel *>(name)->palette().color(QPalette::Window);
+}
+
+// The contrast of a score box's text with its ground, read from the window's picture: the
+// ground is the colour inside the box's border, the text the pixel that differs most
+// from it. 1 when the box shows no text at all.
+double shownContrast(const QImage &picture, QWidget *card, const QString &name)
+{
+    const QLabel *label = card->findChild<QLabel *>(name);
+    const QRect inside = QRect(label->mapTo(card, QPoint(0, 0)), label->size()).adjusted(2, 2, -2, -2);
+    const QColor ground = picture.pixelColor(inside.topLeft());
+    double most = 1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            most = std::max(most, contrastRatio(ground, picture.pixelColor(x, y)));
+    }
+    return most;
 }
 
 } // namespace
@@ -56,6 +74,7 @@ private slots:
     void operationsActThroughControls_data();
     void operationsActThroughControls();
     void viewingChangesNothingButTotal();
+    void viewedScoresCanBeRead();
     void focusOrderSkipsDisabledButtons();
     void placedInRightHalfOfMainWindow();
 
@@ -330,6 +349,35 @@ void TestScoreCard::viewingChangesNothingButTotal()
     QCOMPARE(player().UpperUsed, before.UpperUsed);
     QCOMPARE(player().LowerUsed, before.LowerUsed);
     QCOMPARE(player().Total, 12);
+}
+
+void TestScoreCard::viewedScoresCanBeRead()
+{
+    // Used categories keep their dark mark; every score, used or open, reads on its box as
+    // the card is drawn.
+    m_game->state().ViewOnly = 1;
+    player().UpperScore[0] = 3;
+    player().UpperUsed[0] = 1;
+    player().LowerScore[FullHouse] = 25;
+    player().LowerUsed[FullHouse] = 1;
+    player().LowerScore[Chance] = 0;
+    player().LowerUsed[Chance] = 1;
+
+    ScoreCard card(m_game->state(), cardMode(), m_main.get(), clientArea(*m_main));
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    const QImage picture = card.grab().toImage();
+    QStringList boxes;
+    for (int i = 0; i < 6; ++i)
+        boxes << QStringLiteral("Upper%1").arg(i);
+    for (int i = 0; i < 7; ++i)
+        boxes << QStringLiteral("lower%1").arg(i);
+    for (const QString &box : boxes) {
+        const double contrast = shownContrast(picture, &card, box);
+        QVERIFY2(contrast >= 4.5, qPrintable(box + ": " + QString::number(contrast)));
+    }
+    QCOMPARE(picture.pixelColor(card.findChild<QLabel *>("lower2")->mapTo(&card, QPoint(2, 2))),
+        QColor(ClassicColours::UsedCategory));
 }
 
 void TestScoreCard::focusOrderSkipsDisabledButtons()

@@ -450,8 +450,8 @@ void TestUnfinishedGame::badContent_data()
         QStringLiteral("player 1 has a level but is not a computer"));
     row("unknown key", QStringLiteral("speed"), 3,
         QStringLiteral("\"speed\" of the file is not known to this version"));
-    row("unknown category", QStringLiteral("players/1/scores/yahtzee"), 50,
-        QStringLiteral("\"yahtzee\" of player 2's scores is not known to this version"));
+    row("unknown category", QStringLiteral("players/1/scores/tripleStraight"), 50,
+        QStringLiteral("\"tripleStraight\" of player 2's scores is not known to this version"));
     const auto impossible = [&](const char *name, int player, const char *category, int score) {
         row(name, QStringLiteral("players/%1/scores/%2").arg(player - 1).arg(QLatin1String(category)), score,
             QStringLiteral("player %1's card holds %2 in a category no roll gives it in").arg(player).arg(score));

@@ -6,22 +6,29 @@
 #include "gui/common/freeplace.h"
 #include "gui/common/modal.h"
 #include "gui/common/outsidetext.h"
+#include "gui/common/programend.h"
 #include "gui/results/scorelistwindow.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 
 namespace {
+
+// The key that goes between the summary and the review.
+constexpr QKeyCombination SwitchKey(Qt::Key_F6);
 
 // Room between the review and the other windows.
 constexpr int Gap = 8;
@@ -84,6 +91,9 @@ private:
         // focus whatever it asks.
         const bool summaryActive = m_summary->isActiveWindow();
         m_review->show();
+        // Above the game's windows, where a window manager would put a window that did not
+        // take the keyboard beneath the one that has it.
+        m_review->raise();
         if (summaryActive)
             m_summary->activateWindow();
     }
@@ -103,9 +113,11 @@ QLabel *plainLabel(QWidget *parent, const QString &objectName)
 
 } // namespace
 
+// A dialog window, so that the desktop keeps it above the window it opens over (the
+// summary) rather than stacking it as an unrelated window beneath the game.
 GameReviewWindow::GameReviewWindow(QWidget *parent)
     : QWidget(parent,
-        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::GameReviewWindow>())
     , m_folder(QDir::currentPath())
@@ -120,6 +132,14 @@ GameReviewWindow::GameReviewWindow(QWidget *parent)
     m_ui->save->setEnabled(false);
     m_ui->saved->setText(QStringLiteral("Working out best play"));
     connect(m_ui->save, &QPushButton::clicked, this, &GameReviewWindow::save);
+    // The review can be closed where the desktop draws no close box.
+    connect(m_ui->close, &QPushButton::clicked, this, &QWidget::close);
+    // F6 goes back to the window it opened beside.
+    auto *back = new QShortcut(SwitchKey, this);
+    connect(back, &QShortcut::activated, this, [this] {
+        if (QWidget *beside = parentWidget(); beside && beside->isVisible())
+            beside->activateWindow();
+    });
 }
 
 GameReviewWindow::~GameReviewWindow() = default;
@@ -128,9 +148,43 @@ GameReviewWindow *GameReviewWindow::openBeside(QDialog &summary, std::function<v
 {
     auto *review = new GameReviewWindow(&summary);
     review->setAttribute(Qt::WA_DeleteOnClose);
-    connect(&summary, &QDialog::finished, review, &QWidget::close);
+    connect(&summary, &QDialog::finished, review, [review] { outliveSummary(review); });
     new SummaryFollower(&summary, review, std::move(prepare));
+    // F6 in the summary goes to the review, which the keyboard could not reach otherwise
+    // where the desktop has no key to switch windows.
+    auto *toReview = new QShortcut(SwitchKey, &summary);
+    connect(toReview, &QShortcut::activated, review, [review] {
+        if (review->isVisible())
+            review->activateWindow();
+    });
     return review;
+}
+
+// A review that was saved, closed already, or has nothing to show yet, closes with the summary. One not
+// saved stays in view over the game's main window until the player closes it, and the
+// game goes on after that: it is never lost unseen.
+void GameReviewWindow::outliveSummary(GameReviewWindow *review)
+{
+    if (!review->isVisible() || review->m_saved || review->m_text.isEmpty() || programEnding()) {
+        review->close();
+        return;
+    }
+    const QRect place = review->geometry();
+    QWidget *summary = review->parentWidget();
+    QWidget *owner = summary && summary->parentWidget() ? summary->parentWidget()->window() : nullptr;
+    review->setParent(owner, review->windowFlags());
+    review->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    review->setWindowModality(Qt::ApplicationModal);
+    review->setGeometry(place);
+    QPointer<GameReviewWindow> open(review);
+    QEventLoop loop;
+    connect(review, &QObject::destroyed, &loop, &QEventLoop::quit);
+    review->show();
+    review->raise();
+    review->activateWindow();
+    loop.exec();
+    if (open)
+        open->close();
 }
 
 void GameReviewWindow::setReview(const GameReview &review)
@@ -158,6 +212,7 @@ void GameReviewWindow::setReview(const GameReview &review)
     m_ui->chart->setReview(review);
 
     m_text = reviewText(review).join(u'\n') + u'\n';
+    m_saved = false;
     m_ui->save->setEnabled(true);
     m_ui->saved->clear();
 }
@@ -230,6 +285,7 @@ bool GameReviewWindow::saveTo(const QString &filePath)
 {
     QSaveFile file(filePath);
     if (file.open(QIODevice::WriteOnly) && file.write(m_text.toUtf8()) >= 0 && file.commit()) {
+        m_saved = true;
         m_ui->saved->setText(QStringLiteral("Saved as ") + QDir::toNativeSeparators(filePath));
         return true;
     }

@@ -32,7 +32,9 @@ public:
 
     // Opens a review window owned by the summary, which the summary's modality leaves free:
     // once the summary has painted, prepare gives the window its review, and it shows beside
-    // the summary, clear of every window of the game. It closes when the summary closes.
+    // the summary, clear of every window of the game and above them. F6 goes between the
+    // two. It closes when the summary closes, unless it holds a review not saved: that one
+    // stays open, modal, until the player closes it.
     static GameReviewWindow *openBeside(QDialog &summary, std::function<void(GameReviewWindow &)> prepare = {});
 
     void setReview(const GameReview &review);
@@ -59,6 +61,7 @@ public:
     QSize sizeHint() const override;
 
 private:
+    static void outliveSummary(GameReviewWindow *review);
     void save();
     void tellNotSaved(const QString &filePath, const QString &reason);
     void showPlayers(const GameReview &review);
@@ -67,4 +70,5 @@ private:
     std::vector<QLabel *> m_playerLabels;
     QString m_text;
     QString m_folder;
+    bool m_saved = false;
 };

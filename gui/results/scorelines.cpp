@@ -3,6 +3,7 @@
 #include "gui/common/outsidetext.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -12,8 +13,39 @@ namespace {
 constexpr QChar FirstStrongIsolate(0x2068);
 constexpr QChar PopDirectionalIsolate(0x2069);
 
+// Whether a name holds a character that could reorder the line around it: one written
+// right to left, an Arabic number, or a directional control. Other names read left to
+// right beside the score as they are.
+bool mayReorder(const QString &name)
+{
+    for (const char32_t c : name.toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// The isolates are only put in where they are needed: the classic font has no glyph for
+// them, and the fallback font drawn for them would make the line taller.
 QString isolated(const QString &before, const QString &name, const QString &after)
 {
+    if (!mayReorder(name))
+        return before + name + after;
     return before + FirstStrongIsolate + name + PopDirectionalIsolate + after;
 }
 
@@ -39,6 +71,19 @@ protected:
         const int margin = style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1 : 0;
         option->text = shownScoreLine(index.data(BeforeNameRole).toString(), name.toString(),
             index.data(AfterNameRole).toString(), option->fontMetrics, width - 2 * margin);
+    }
+
+public:
+    // A line as tall as the same line without its isolates, so that every line of the list
+    // keeps the font's own height.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        plain.text.remove(FirstStrongIsolate).remove(PopDirectionalIsolate);
+        const QWidget *widget = option.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &plain, QSize(), widget);
     }
 };
 

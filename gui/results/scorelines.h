@@ -15,8 +15,9 @@ inline constexpr int NameRole = Qt::UserRole + 2;
 inline constexpr int AfterNameRole = Qt::UserRole + 3;
 
 // The line as shown in width pixels of the font: the name, on one line, between a first
-// strong isolate (U+2068) and a pop directional isolate (U+2069), and cut with an ellipsis
-// when the whole line would not fit.
+// strong isolate (U+2068) and a pop directional isolate (U+2069) when it holds a character
+// that could reorder the line (a name that reads left to right needs none), and cut with an
+// ellipsis when the whole line would not fit.
 QString shownScoreLine(
     const QString &before, const QString &name, const QString &after, const QFontMetrics &metrics, int width);
 

@@ -244,12 +244,35 @@ void MainWindow::openPlayerLog()
     m_ui->mdiArea->setActiveSubWindow(window);
 }
 
+// A game has room for ten players: computers asked for beyond that are left out, and the
+// players are told so before the game starts rather than finding fewer opponents.
+static bool tellComputersLeftOut(int leftOut, int asked, QWidget *parent)
+{
+    const QString text = (asked == 1 ? QStringLiteral("The computer player asked for is left out")
+                                     : QStringLiteral("Of the %1 computer players asked for, %2 %3 left out")
+                                           .arg(asked)
+                                           .arg(leftOut)
+                                           .arg(leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are")))
+        + QStringLiteral(": a game has room for %1 players, and the names entered take %2 of the seats.")
+              .arg(MaxPlayers)
+              .arg(MaxPlayers - (asked - leftOut));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Computer Players"), text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("computersLeftOut"));
+    keepAppearance(&box);
+    return runModal(box);
+}
+
 void MainWindow::playersReady()
 {
-    addComputerPlayers(m_game, m_options.computers);
+    const int asked = std::max(m_options.computers, 0);
+    const int leftOut = asked - addComputerPlayers(m_game, asked);
     // The game runs from the event loop, once the registration window's click has been
     // handled.
-    QTimer::singleShot(0, this, [this] { playGame(); });
+    QTimer::singleShot(0, this, [this, leftOut, asked] {
+        if (leftOut > 0 && !tellComputersLeftOut(leftOut, asked, this))
+            return;
+        playGame();
+    });
 }
 
 void MainWindow::playGame(const std::optional<UnfinishedGame> &kept)

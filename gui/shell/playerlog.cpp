@@ -58,6 +58,8 @@ void PlayerLogWindow::nextPlayer()
     ++state.PlayerCount;
     showPrompt();
     m_ui->Text1->clear();
+    // The next name is typed at once, whether the button was clicked or pressed from the keyboard.
+    m_ui->Text1->setFocus();
 }
 
 void PlayerLogWindow::playGame()

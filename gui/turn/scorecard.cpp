@@ -67,10 +67,14 @@ ScoreCard::ScoreCard(GameState &game, Mode mode, QWidget *parent, const QMdiArea
     const PlayerRecord &player = this->player();
     if (mode == Mode::Viewing) {
         DisableButtons();
+        // A used category keeps its dark mark, its score drawn light enough to be read on it.
+        const auto mark = [](QLabel *label, bool open) {
+            setColours(label, open ? Silver : UsedCategory, open ? Black : UsedCategoryText);
+        };
         for (int i = 0; i < UpperCategoryCount; ++i)
-            setColours(m_upper[i], isCategoryOpen(player, { Section::Upper, i }) ? Silver : UsedCategory, Black);
+            mark(m_upper[i], isCategoryOpen(player, { Section::Upper, i }));
         for (int i = 0; i < LowerCategoryCount; ++i)
-            setColours(m_lower[i], isCategoryOpen(player, { Section::Lower, i }) ? Silver : UsedCategory, Black);
+            mark(m_lower[i], isCategoryOpen(player, { Section::Lower, i }));
     } else {
         m_ui->Command1->setEnabled(false);
         for (int i = 0; i < UpperCategoryCount; ++i)
