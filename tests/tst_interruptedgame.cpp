@@ -335,6 +335,9 @@ void TestInterruptedGame::playToTheEnd(Outcome &outcome, const std::function<boo
                 outcome.review = review->text();
             }
             clickButton(window, QStringLiteral("Command1"));
+        } else if (qobject_cast<GameReviewWindow *>(window)) {
+            // A review not saved stays open after the summary until it is closed.
+            clickButton(window, QStringLiteral("close"));
         } else if (name == QLatin1String("playAgain")) {
             answered = true;
             outcome.players = m_game->state().Players;
