@@ -51,6 +51,8 @@ private slots:
     void decidedGamesArePlayedForPoints();
     void lastTurnChanceIsExact();
     void rivalSpreadsAroundItsExpectedTotal();
+    void gamesDecidedWhateverTheDice_data();
+    void gamesDecidedWhateverTheDice();
 
 private:
     TotalChances chancesOf(const CardState &card) const { return finalTotalChances(*m_table, *m_spread, card); }
@@ -183,11 +185,16 @@ void TestWinPlay::lastTurnChanceIsExact()
 
 void TestWinPlay::rivalSpreadsAroundItsExpectedTotal()
 {
-    // Three turns left: a normal spread with the mean and variance of the two tables.
+    // Three turns left: a normal spread with the mean and variance of the two tables, cut to
+    // the totals from the card's 150 points to the most it can reach.
     const CardState card = cardWithOpen({ OnesCategory, PendaroCategory, ChanceCategory }, 60, 150);
+    const int highest = 150 + 5 + 35 + 50 + 30;
+    QCOMPARE(highestFinalTotal(card), highest);
     const TotalChances chances = chancesOf(card);
     double sum = 0.0, mean = 0.0, squares = 0.0;
     for (int total = 0; total <= MostFinalTotal; ++total) {
+        if (total < 150 || total > highest)
+            QCOMPARE(chances[total], 0.0);
         sum += chances[total];
         mean += total * chances[total];
         squares += double(total) * total * chances[total];
@@ -195,11 +202,51 @@ void TestWinPlay::rivalSpreadsAroundItsExpectedTotal()
     const double expected = m_table->expectedFinalTotal(card);
     const double variance = m_spread->finalVariance(*m_table, card);
     QVERIFY(std::abs(sum - 1.0) < 1e-9);
-    QVERIFY(std::abs(mean - expected) < 0.01);
-    // Whole points add a twelfth of a point squared.
-    QVERIFY(std::abs(squares - mean * mean - (variance + 1.0 / 12)) < 0.05);
+    QVERIFY(chances[150] > 0.0 && chances[highest] > 0.0);
+    // The cut raises the mean a little: no total below the points held.
+    QVERIFY(mean > expected && mean < expected + 3.0);
+    QVERIFY(squares - mean * mean < variance);
     QCOMPARE(strongestCard(*m_table, { cardWithOpen({}, 63, 100), card, cardWithOpen({}, 63, 120) }), 1);
     QCOMPARE(strongestCard(*m_table, { cardWithOpen({}, 63, 300), card }), 0);
+}
+
+void TestWinPlay::gamesDecidedWhateverTheDice_data()
+{
+    QTest::addColumn<CardState>("card");
+    QTest::addColumn<int>("highest");
+    QTest::addColumn<QList<int>>("others"); // the others' totals on full cards
+    QTest::addColumn<int>("decided");
+
+    const int won = int(Decided::Won);
+    const int lost = int(Decided::Lost);
+    const int open = int(Decided::No);
+    // Full House and Chance open: 25 and 30 more at most.
+    const CardState houseAndChance = cardWithOpen({ UpperCategoryCount + FullHouse, ChanceCategory }, 63, 279);
+    QTest::newRow("ahead of every card") << houseAndChance << 334 << QList<int> { 250, 278 } << won;
+    QTest::newRow("a tie within reach") << houseAndChance << 334 << QList<int> { 250, 279 } << open;
+    QTest::newRow("out of reach of one card") << houseAndChance << 334 << QList<int> { 200, 335 } << lost;
+    QTest::newRow("the most it can reach ties") << houseAndChance << 334 << QList<int> { 334 } << open;
+    QTest::newRow("no other card") << houseAndChance << 334 << QList<int> {} << open;
+    // Three ones and three twos (9) make 57 with sixes and fives: the bonus is within reach.
+    QTest::newRow("the bonus within reach") << cardWithOpen({ 4, 5 }, 9, 150) << 150 + 25 + 30 + 35
+                                             << QList<int> { 240 } << open;
+    QTest::newRow("the bonus out of reach") << cardWithOpen({ 4, 5 }, 7, 150) << 150 + 25 + 30 << QList<int> { 206 }
+                                             << lost;
+    QTest::newRow("an empty card") << CardState {} << 375 << QList<int> { 374 } << open;
+}
+
+void TestWinPlay::gamesDecidedWhateverTheDice()
+{
+    QFETCH(CardState, card);
+    QFETCH(int, highest);
+    QFETCH(QList<int>, others);
+    QFETCH(int, decided);
+
+    QCOMPARE(highestFinalTotal(card), highest);
+    std::vector<CardState> cards;
+    for (const int total : others)
+        cards.push_back(cardWithOpen({}, 63, total));
+    QCOMPARE(int(decidedAgainst(card, cards)), decided);
 }
 
 QTEST_GUILESS_MAIN(TestWinPlay)

@@ -52,24 +52,47 @@ unsigned maskOf(const std::array<bool, 5> &held)
     return mask;
 }
 
-// Calls take(total, chance) for the whole totals of a normal spread around `mean`, each
-// total taking the chance of the interval half a point either side of it; the tails go to
-// the first and last totals taken.
-template <typename Take> void spreadNormally(double mean, double variance, Take take)
+// Calls take(total, chance) for the whole totals of a normal spread around `mean` that the
+// card can reach, each total taking the chance of the interval half a point either side of
+// it, shared out again over those totals so that they add up to 1.
+template <typename Take> void spreadNormally(const CardState &card, double mean, double variance, Take take)
 {
+    const int lowest = totalIndex(card.points);
+    const int highest = std::max(lowest, highestFinalTotal(card));
     const double sigma = std::sqrt(std::max(variance, 0.0));
     if (!(sigma > 1e-6)) {
-        take(totalIndex(mean), 1.0);
+        take(std::clamp(totalIndex(mean), lowest, highest), 1.0);
         return;
     }
-    const int from = totalIndex(std::floor(mean - 8 * sigma));
-    const int to = totalIndex(std::ceil(mean + 8 * sigma));
-    double below = 0.0;
-    for (int total = from; total <= to; ++total) {
-        const double upTo = total == to ? 1.0 : 0.5 * std::erfc((mean - (total + 0.5)) / (sigma * M_SQRT2));
-        take(total, upTo - below);
-        below = upTo;
+    const auto upTo = [&](double total) { return 0.5 * std::erfc((mean - total) / (sigma * M_SQRT2)); };
+    const int from = std::max(lowest, totalIndex(std::floor(mean - 8 * sigma)));
+    const int to = std::min(highest, totalIndex(std::ceil(mean + 8 * sigma)));
+    const double start = upTo(from - 0.5);
+    const double within = upTo(to + 0.5) - start;
+    if (from > to || !(within > 1e-300)) {
+        take(std::clamp(totalIndex(mean), lowest, highest), 1.0);
+        return;
     }
+    double below = start;
+    for (int total = from; total <= to; ++total) {
+        const double next = upTo(total + 0.5);
+        take(total, (next - below) / within);
+        below = next;
+    }
+}
+
+// The most a roll scores in each category.
+const std::array<int, CategoryCount> &mostScores()
+{
+    static const std::array<int, CategoryCount> most = [] {
+        std::array<int, CategoryCount> scores {};
+        for (int roll = 0; roll < RollCount; ++roll) {
+            for (int category = 0; category < CategoryCount; ++category)
+                scores[category] = std::max(scores[category], int(holdTables().scores[roll][category]));
+        }
+        return scores;
+    }();
+    return most;
 }
 
 // By final total of one's own: the chance of ending above the rival, ties counting half.
@@ -146,6 +169,35 @@ template <typename Choice> void sortByChance(std::vector<Choice> &choices)
 
 } // namespace
 
+int highestFinalTotal(const CardState &card)
+{
+    int highest = card.points;
+    int upper = card.upperTotal;
+    for (int category = 0; category < CategoryCount; ++category) {
+        if (card.used & categoryBit(category))
+            continue;
+        highest += mostScores()[category];
+        if (isUpperCategory(category))
+            upper += mostScores()[category];
+    }
+    if (card.upperTotal < UpperBonusThreshold && upper >= UpperBonusThreshold)
+        highest += UpperBonus;
+    return highest;
+}
+
+Decided decidedAgainst(const CardState &card, const std::vector<CardState> &others)
+{
+    if (others.empty())
+        return Decided::No;
+    bool won = true;
+    for (const CardState &other : others) {
+        if (other.points > highestFinalTotal(card))
+            return Decided::Lost;
+        won = won && card.points > highestFinalTotal(other);
+    }
+    return won ? Decided::Won : Decided::No;
+}
+
 TotalChances finalTotalChances(const StrategyTable &table, const SpreadTable &spread, const CardState &card)
 {
     const int left = turnsLeft(card);
@@ -160,7 +212,7 @@ TotalChances finalTotalChances(const StrategyTable &table, const SpreadTable &sp
     const double variance = spread.finalVariance(table, card);
     if (std::isnan(mean) || std::isnan(variance))
         return {};
-    spreadNormally(mean, variance, [&](int total, double chance) { chances[total] += chance; });
+    spreadNormally(card, mean, variance, [&](int total, double chance) { chances[total] += chance; });
     return chances;
 }
 
@@ -239,7 +291,7 @@ WinPlan::WinPlan(
             if (std::isnan(mean) || std::isnan(variance))
                 return;
             double chance = 0.0;
-            spreadNormally(mean, variance, [&](int total, double p) { chance += p * utility[total]; });
+            spreadNormally(after.card, mean, variance, [&](int total, double p) { chance += p * utility[total]; });
             m_after[after.category][after.score] = chance;
         }
     }
