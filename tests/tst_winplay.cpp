@@ -50,6 +50,8 @@ private slots:
     void decidedGamesArePlayedForPoints_data();
     void decidedGamesArePlayedForPoints();
     void lastTurnChanceIsExact();
+    void lastTwoTurnsAreExact_data();
+    void lastTwoTurnsAreExact();
     void rivalSpreadsAroundItsExpectedTotal();
     void gamesDecidedWhateverTheDice_data();
     void gamesDecidedWhateverTheDice();
@@ -183,18 +185,44 @@ void TestWinPlay::lastTurnChanceIsExact()
     QVERIFY(own[250] > 0.04 && own[250] < 0.05);
 }
 
+void TestWinPlay::lastTwoTurnsAreExact_data()
+{
+    QTest::addColumn<CardState>("card");
+
+    QTest::newRow("Ones and Chance, the bonus within reach") << cardWithOpen({ OnesCategory, ChanceCategory }, 60, 180);
+    QTest::newRow("Ones and Chance, the bonus out of reach") << cardWithOpen({ OnesCategory, ChanceCategory }, 50, 180);
+    QTest::newRow("Pendaro and Chance") << cardWithOpen({ PendaroCategory, ChanceCategory }, 63, 240);
+}
+
+void TestWinPlay::lastTwoTurnsAreExact()
+{
+    QFETCH(CardState, card);
+
+    // The chances agree with both tables' figures, which best play's solve works out its own
+    // way, to rounding.
+    const TotalChances chances = chancesOf(card);
+    QCOMPARE(chances.size(), std::size_t(MostFinalTotal + 1));
+    double sum = 0.0, mean = 0.0, squares = 0.0;
+    for (int total = 0; total <= MostFinalTotal; ++total) {
+        QVERIFY(chances[total] >= 0.0);
+        if (total < card.points || total > highestFinalTotal(card))
+            QCOMPARE(chances[total], 0.0);
+        sum += chances[total];
+        mean += total * chances[total];
+        squares += double(total) * total * chances[total];
+    }
+    QVERIFY(std::abs(sum - 1.0) < 1e-12);
+    QVERIFY2(std::abs(mean - m_table->expectedFinalTotal(card)) < 1e-9, qPrintable(QString::number(mean)));
+    QVERIFY(std::abs(squares - mean * mean - m_spread->finalVariance(*m_table, card)) < 1e-6);
+}
+
 void TestWinPlay::rivalSpreadsAroundItsExpectedTotal()
 {
-    // Three turns left: a normal spread with the mean and variance of the two tables, cut to
-    // the totals from the card's 150 points to the most it can reach.
+    // Three turns left: a normal spread with the mean and variance of the two tables.
     const CardState card = cardWithOpen({ OnesCategory, PendaroCategory, ChanceCategory }, 60, 150);
-    const int highest = 150 + 5 + 35 + 50 + 30;
-    QCOMPARE(highestFinalTotal(card), highest);
     const TotalChances chances = chancesOf(card);
     double sum = 0.0, mean = 0.0, squares = 0.0;
     for (int total = 0; total <= MostFinalTotal; ++total) {
-        if (total < 150 || total > highest)
-            QCOMPARE(chances[total], 0.0);
         sum += chances[total];
         mean += total * chances[total];
         squares += double(total) * total * chances[total];
@@ -202,10 +230,9 @@ void TestWinPlay::rivalSpreadsAroundItsExpectedTotal()
     const double expected = m_table->expectedFinalTotal(card);
     const double variance = m_spread->finalVariance(*m_table, card);
     QVERIFY(std::abs(sum - 1.0) < 1e-9);
-    QVERIFY(chances[150] > 0.0 && chances[highest] > 0.0);
-    // The cut raises the mean a little: no total below the points held.
-    QVERIFY(mean > expected && mean < expected + 3.0);
-    QVERIFY(squares - mean * mean < variance);
+    QVERIFY(std::abs(mean - expected) < 0.01);
+    // Whole points add a twelfth of a point squared.
+    QVERIFY(std::abs(squares - mean * mean - (variance + 1.0 / 12)) < 0.05);
     QCOMPARE(strongestCard(*m_table, { cardWithOpen({}, 63, 100), card, cardWithOpen({}, 63, 120) }), 1);
     QCOMPARE(strongestCard(*m_table, { cardWithOpen({}, 63, 300), card }), 0);
 }

@@ -10,6 +10,10 @@ using namespace solver;
 
 namespace {
 
+// A card with this many turns left, or one, has the chances of its final total worked out
+// exactly; one with more, a spread.
+constexpr int ExactTurns = 2;
+
 int turnsLeft(const CardState &card)
 {
     return CategoryCount - std::popcount(unsigned(card.used & AllCategories));
@@ -52,32 +56,25 @@ unsigned maskOf(const std::array<bool, 5> &held)
     return mask;
 }
 
-// Calls take(total, chance) for the whole totals of a normal spread around `mean` that the
-// card can reach, each total taking the chance of the interval half a point either side of
-// it, shared out again over those totals so that they add up to 1.
-template <typename Take> void spreadNormally(const CardState &card, double mean, double variance, Take take)
+// Calls take(total, chance) for the whole totals of a normal spread around `mean`, each
+// total taking the chance of the interval half a point either side of it; the tails go to
+// the first and last totals taken. The spread is not cut to the totals the card can reach:
+// played out, a spread cut there (and shared out again) won fewer games than this one, as
+// its mean rises above the card's expected final total.
+template <typename Take> void spreadNormally(double mean, double variance, Take take)
 {
-    const int lowest = totalIndex(card.points);
-    const int highest = std::max(lowest, highestFinalTotal(card));
     const double sigma = std::sqrt(std::max(variance, 0.0));
     if (!(sigma > 1e-6)) {
-        take(std::clamp(totalIndex(mean), lowest, highest), 1.0);
+        take(totalIndex(mean), 1.0);
         return;
     }
-    const auto upTo = [&](double total) { return 0.5 * std::erfc((mean - total) / (sigma * M_SQRT2)); };
-    const int from = std::max(lowest, totalIndex(std::floor(mean - 8 * sigma)));
-    const int to = std::min(highest, totalIndex(std::ceil(mean + 8 * sigma)));
-    const double start = upTo(from - 0.5);
-    const double within = upTo(to + 0.5) - start;
-    if (from > to || !(within > 1e-300)) {
-        take(std::clamp(totalIndex(mean), lowest, highest), 1.0);
-        return;
-    }
-    double below = start;
+    const int from = totalIndex(std::floor(mean - 8 * sigma));
+    const int to = totalIndex(std::ceil(mean + 8 * sigma));
+    double below = 0.0;
     for (int total = from; total <= to; ++total) {
-        const double next = upTo(total + 0.5);
-        take(total, (next - below) / within);
-        below = next;
+        const double upTo = total == to ? 1.0 : 0.5 * std::erfc((mean - (total + 0.5)) / (sigma * M_SQRT2));
+        take(total, upTo - below);
+        below = upTo;
     }
 }
 
@@ -107,31 +104,43 @@ std::vector<double> winUtility(const TotalChances &rival)
     return utility;
 }
 
-// The chances of the final total of a card with one category open, played by best play:
-// each final total the turn can end at is a lane of its own, worth 1 where the turn ends
-// at it, and the lanes follow the plan's choices back to the turn's start.
-TotalChances lastTurnChances(const StrategyTable &table, const CardState &card)
+// The chances of the final total of a card with one or two turns left, played by best play:
+// each final total within the card's reach is a lane of its own, worth at each roll that ends
+// the turn the chance of ending at that total once best play has scored the roll (1 or 0
+// on the last turn), and the lanes follow the plan's choices back to the turn's start.
+TotalChances lastTurnsChances(const StrategyTable &table, const CardState &card)
 {
     const TurnPlan plan = table.turnPlan(card);
     if (!plan.isValid())
         return {};
     const HoldTables &tables = holdTables();
-    const int category = onlyOpenCategory(card);
-    std::vector<int> gains;
-    for (int roll = 0; roll < RollCount; ++roll)
-        gains.push_back(gained(card, roll, category));
-    std::vector<int> lanesOf = gains;
-    std::sort(lanesOf.begin(), lanesOf.end());
-    lanesOf.erase(std::unique(lanesOf.begin(), lanesOf.end()), lanesOf.end());
-    const int lanes = int(lanesOf.size());
-    const auto laneOf
-        = [&](int gain) { return int(std::lower_bound(lanesOf.begin(), lanesOf.end(), gain) - lanesOf.begin()); };
+    const int lowest = totalIndex(card.points);
+    const int lanes = std::max(lowest, highestFinalTotal(card)) - lowest + 1;
 
     TurnWork work;
     work.setTotals(std::vector<int>(lanes, 0));
     std::fill(work.rolls.begin(), work.rolls.end(), 0.0);
-    for (int roll = 0; roll < RollCount; ++roll)
-        work.rolls[std::size_t(roll) * lanes + laneOf(gains[roll])] = 1.0;
+    // The chances after each score of the card with one turn left that a roll leads to.
+    std::vector<std::pair<CardState, TotalChances>> after;
+    for (int roll = 0; roll < RollCount; ++roll) {
+        const CategoryChoice best = plan.bestCategory(diceOfRoll(roll));
+        const CardState next = ::afterScoring(card, best.category, best.score);
+        double *lane = work.rolls.data() + std::size_t(roll) * lanes;
+        if (turnsLeft(next) == 0) {
+            lane[std::clamp(totalIndex(next.points) - lowest, 0, lanes - 1)] = 1.0;
+            continue;
+        }
+        auto known = std::find_if(after.begin(), after.end(), [&](const auto &entry) {
+            return entry.first.used == next.used && entry.first.points == next.points
+                && entry.first.upperTotal == next.upperTotal;
+        });
+        if (known == after.end())
+            known = after.insert(after.end(), { next, lastTurnsChances(table, next) });
+        if (known->second.empty())
+            return {};
+        for (int total = 0; total < lanes; ++total)
+            lane[total] = known->second[lowest + total];
+    }
 
     // Roll by roll, what the plan does with it: score it, or hold and roll again.
     const auto follow = [&](int rollNumber, const std::vector<double> &rolls, const std::vector<double> &holds,
@@ -153,7 +162,7 @@ TotalChances lastTurnChances(const StrategyTable &table, const CardState &card)
     for (int roll = 0; roll < RollCount; ++roll) {
         follow(1, second, work.holdTwoRolls, first.data(), roll);
         for (int lane = 0; lane < lanes; ++lane)
-            chances[totalIndex(card.points + lanesOf[lane])] += tables.probability[roll] * first[lane];
+            chances[lowest + lane] += tables.probability[roll] * first[lane];
     }
     return chances;
 }
@@ -201,8 +210,8 @@ Decided decidedAgainst(const CardState &card, const std::vector<CardState> &othe
 TotalChances finalTotalChances(const StrategyTable &table, const SpreadTable &spread, const CardState &card)
 {
     const int left = turnsLeft(card);
-    if (left == 1)
-        return lastTurnChances(table, card);
+    if (left == 1 || left == ExactTurns)
+        return lastTurnsChances(table, card);
     TotalChances chances(MostFinalTotal + 1, 0.0);
     if (left == 0) {
         chances[totalIndex(card.points)] = 1.0;
@@ -212,7 +221,7 @@ TotalChances finalTotalChances(const StrategyTable &table, const SpreadTable &sp
     const double variance = spread.finalVariance(table, card);
     if (std::isnan(mean) || std::isnan(variance))
         return {};
-    spreadNormally(card, mean, variance, [&](int total, double chance) { chances[total] += chance; });
+    spreadNormally(mean, variance, [&](int total, double chance) { chances[total] += chance; });
     return chances;
 }
 
@@ -291,7 +300,7 @@ WinPlan::WinPlan(
             if (std::isnan(mean) || std::isnan(variance))
                 return;
             double chance = 0.0;
-            spreadNormally(after.card, mean, variance, [&](int total, double p) { chance += p * utility[total]; });
+            spreadNormally(mean, variance, [&](int total, double p) { chance += p * utility[total]; });
             m_after[after.category][after.score] = chance;
         }
     }

@@ -32,9 +32,8 @@ enum class Decided { No, Won, Lost };
 Decided decidedAgainst(const CardState &card, const std::vector<CardState> &others);
 
 // The chances of the card's final total when it is played by best play (for the highest
-// average) to the end: exact for a full card and for a card with one turn left, else a
-// normal spread around the expected final total with the variance of the spread table, cut
-// to the totals the card can reach.
+// average) to the end: exact for a full card and for a card with one or two turns left, else
+// a normal spread around the expected final total with the variance of the spread table.
 TotalChances finalTotalChances(const StrategyTable &table, const SpreadTable &spread, const CardState &card);
 
 // Of the cards, the one best play expects to end highest (the first among equals); -1 for

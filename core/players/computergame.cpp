@@ -17,11 +17,11 @@ CardState playTurn(const StrategyTable &table, const CardState &card, ComputerLe
     if (spread && !others.empty())
         turn.playToWin(table, *spread, others);
     const bool decided = !others.empty() && decidedAgainst(card, others) != Decided::No;
-    const auto count = [&outcome, decided](double lost, bool sensible) {
+    const auto count = [&](double lost, bool sensible) {
         outcome.lost += lost;
         if (lost > BlunderPoints)
             ++outcome.blunders;
-        if (!sensible)
+        if (!sensible && !turn.playsToWin())
             ++outcome.oddChoices;
         if (decided && lost > 1e-9)
             ++outcome.decidedDepartures;

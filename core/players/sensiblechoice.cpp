@@ -43,11 +43,9 @@ bool keepsWhatItNeeds(int category, const FaceCount &all, const FaceCount &held)
 {
     int heldFaces = 0;
     int heldDice = 0;
-    int most = 0;
     for (int face = 1; face <= 6; ++face) {
         heldFaces += held[face] > 0;
         heldDice += held[face];
-        most = std::max(most, all[face]);
     }
     if (isUpperCategory(category))
         return held[category + 1] == all[category + 1];
@@ -56,15 +54,16 @@ bool keepsWhatItNeeds(int category, const FaceCount &all, const FaceCount &held)
     case FourOfAKind:
     case Pendaro: {
         const int kind = category == lowerCategory(ThreeOfAKind) ? 3 : category == lowerCategory(FourOfAKind) ? 4 : 5;
-        if (most == 1)
-            return heldDice <= 1;
-        // All the dice of one of the most common faces, and others beside them only once the
-        // kind is made (for their points).
+        // With a kind held, the other dice are held or rolled for their points. Otherwise one
+        // face is gathered: with a high die beside it for the points of a three or four of a
+        // kind, never two dice that show once.
+        int singles = 0;
         for (int face = 1; face <= 6; ++face) {
-            if (all[face] == most && held[face] == most)
-                return heldFaces == 1 || most >= kind;
+            if (held[face] >= kind)
+                return true;
+            singles += held[face] == 1;
         }
-        return false;
+        return kind == 5 ? heldFaces <= 1 : singles <= 1 && heldFaces <= 2;
     }
     case Chance: {
         int lowestHeld = 7;
@@ -80,7 +79,8 @@ bool keepsWhatItNeeds(int category, const FaceCount &all, const FaceCount &held)
     }
     case FullHouse:
         for (int face = 1; face <= 6; ++face) {
-            if (held[face] > 3 || (all[face] >= 2 && held[face] < std::min(all[face], 3)))
+            // Four of one face wait for the fifth: five of a face make a full house too.
+            if ((held[face] > 3 && heldFaces > 1) || (all[face] >= 2 && held[face] < std::min(all[face], 3)))
                 return false;
         }
         return heldFaces <= 2;
