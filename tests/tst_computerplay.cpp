@@ -609,9 +609,9 @@ void TestComputerPlay::levelsChooseLikePeople_data()
     QTest::newRow("Threes and Fives: no 1 or 2 held")
         << cardWithOpen({ threes, fives }, 40, 200) << Dice { 3, 5, 1, 1, 2 } << 1 << QList<int> {}
         << QList<int> { 3, 5 } << false;
-    QTest::newRow("only Four of a Kind: the pair of 3s, not a 6 and a 5")
-        << cardWithOpen({ lowerCategory(FourOfAKind) }, 63, 250) << Dice { 3, 6, 5, 3, 4 } << 1 << QList<int> { 3, 3 }
-        << QList<int> {} << false;
+    QTest::newRow("only Four of a Kind: never scored with a roll left")
+        << cardWithOpen({ lowerCategory(FourOfAKind) }, 63, 250) << Dice { 3, 6, 5, 3, 4 } << 1 << QList<int> {}
+        << QList<int> { 3, 3, 4, 5, 6 } << false;
     QTest::newRow("only Pendaro: one face held")
         << cardWithOpen({ lowerCategory(Pendaro) }, 63, 250) << Dice { 2, 2, 2, 5, 5 } << 1 << QList<int> { 2, 2, 2 }
         << QList<int> {} << false;

@@ -63,7 +63,15 @@ bool keepsWhatItNeeds(int category, const FaceCount &all, const FaceCount &held)
                 return true;
             singles += held[face] == 1;
         }
-        return kind == 5 ? heldFaces <= 1 : singles <= 1 && heldFaces <= 2;
+        if (kind < 5)
+            return singles <= 1 && heldFaces <= 2;
+        // Five of a kind gathers all the dice of one of the most common faces.
+        const int most = *std::max_element(all.begin(), all.end());
+        for (int face = 1; face <= 6; ++face) {
+            if (all[face] == most && held[face] == most)
+                return heldFaces == 1;
+        }
+        return most == 1 && heldDice <= 1;
     }
     case Chance: {
         int lowestHeld = 7;

@@ -10,10 +10,10 @@
 //   or scoring now, a roll still to come, with such a die among the five;
 // - with one category open, rolling again a die that category needs: a die of an upper
 //   category's face; the highest dice, and every 5 and 6, for Chance; the pairs and threes
-//   for a full house; or holding dice that can no longer make the hand it asks for (two
-//   faces for five of a kind, two faces that show once for a three or four of a kind, a
-//   face twice for a straight, three faces for a full house); or scoring now, a roll still
-//   to come, dice that score nothing there;
+//   for a full house, the most common face for five of a kind; or holding dice that can no
+//   longer make the hand it asks for (two faces for five of a kind, two faces that show once
+//   for a three or four of a kind, a face twice for a straight, three faces for a full
+//   house); or scoring now, a roll still to come, dice that score nothing there;
 // - throwing away a made hand (a straight, a full house, five of a kind) that best play
 //   would score now.
 
