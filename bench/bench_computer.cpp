@@ -3,7 +3,11 @@
 // blunders a game: decisions that give up more than ten points of expected final total)
 // and 100,000 two-player games against best, which plays its last turns to win as in the
 // game (the share won, ties counting half), each level taking the first seat in half of
-// them. The tables are solved once, in a few seconds.
+// them. The tables are solved once, in a few seconds. It counts besides the choices no person
+// would make, a game (core/players/sensiblechoice.h: in the solitaire games and the level's
+// seat of the two-player ones, both games counting half), and the decisions of best against
+// the level in games already won or lost whatever the dice that differ from play for points
+// ("decided", all games together).
 //
 // Then best playing to win against the expected-total player (best as it plays alone), in
 // 100,000 paired two-player games: each game is played twice on the same dice of every seat
@@ -11,7 +15,8 @@
 // expected-total players, the player to win taking the first seat in half the games. It
 // prints the share won by the player to win, the share of the expected-total player in its
 // seat against itself, and the gain, each with its standard error (the gain's from the
-// pairs). --paired plays only these.
+// pairs), and the decisions of games already won or lost that differ from play for points.
+// --paired plays only these.
 //
 // --windows: 1,000 solitaire games at each level played through the real roll window and
 // score card with no pauses, which takes several minutes; their averages must agree with
@@ -120,13 +125,14 @@ int pairedWinPlay(int games)
         games);
     timer.restart();
     const std::vector<ComputerLevel> seats { ComputerLevel::Best, ComputerLevel::Best };
-    const auto results = onEveryCore(games, 3, [&](int game) {
+    const auto results = onEveryCore(games, 4, [&](int game) {
         // The player to win takes the first seat in the even games, the second in the odd ones.
         const int seat = game % 2;
         PlayToWin toWin { &*spread, { seat == 0, seat == 1 } };
-        const double won = share(playGame(*table, seats, 2 * games + game, toWin), seat);
+        const std::vector<SeatOutcome> toWinGame = playGame(*table, seats, 2 * games + game, toWin);
+        const double won = share(toWinGame, seat);
         const double plain = share(playGame(*table, seats, 2 * games + game), seat);
-        return std::vector<double> { won, plain, won - plain };
+        return std::vector<double> { won, plain, won - plain, double(toWinGame[seat].decidedDepartures) };
     });
     const Average won = average(results[0]);
     const Average plain = average(results[1]);
@@ -136,6 +142,8 @@ int pairedWinPlay(int games)
         "expected-total player against itself: %.2f %% (s.e. %.2f %%)\n", 100 * plain.mean, 100 * plain.standardError);
     std::printf("gain:               %+.2f %% (s.e. %.2f %%)  [%.0f s]\n", 100 * gain.mean, 100 * gain.standardError,
         timer.nsecsElapsed() / 1e9);
+    std::printf("decisions of games already won or lost that differ from play for points: %.0f\n",
+        average(results[3]).mean * games);
     return 0;
 }
 
@@ -149,34 +157,38 @@ int levelsWithoutWindows(int games)
         timer.nsecsElapsed() / 1e6, expected);
     const std::optional<SpreadTable> spread = computeSpreadTable(*table);
     std::printf("%d solitaire games and %d two-player games against best per level, without windows\n\n", games, games);
-    std::printf(
-        "%-9s %9s %7s %12s %15s %15s\n", "level", "average", "s.e.", "lost a game", "blunders a game", "won vs best");
+    std::printf("%-9s %9s %7s %12s %15s %15s %19s %10s\n", "level", "average", "s.e.", "lost a game",
+        "blunders a game", "won vs best", "odd choices a game", "decided");
 
     for (const ComputerLevel level : ComputerLevels) {
         timer.restart();
-        const auto solitaire = onEveryCore(games, 3, [&](int game) {
+        const auto solitaire = onEveryCore(games, 4, [&](int game) {
             const SeatOutcome outcome = playGame(*table, { level }, game).front();
-            return std::vector<double> { double(outcome.total), outcome.lost, double(outcome.blunders) };
+            return std::vector<double> { double(outcome.total), outcome.lost, double(outcome.blunders),
+                double(outcome.oddChoices) };
         });
         // The level takes the first seat in the even games, the second in the odd ones.
-        const auto pairs = onEveryCore(games, 1, [&](int game) {
+        const auto pairs = onEveryCore(games, 3, [&](int game) {
             const bool first = game % 2 == 0;
             const std::vector<ComputerLevel> seats
                 = first ? std::vector { level, ComputerLevel::Best } : std::vector { ComputerLevel::Best, level };
             // Best plays its last turns to win, as in the game.
             const PlayToWin toWin { &*spread, { seats[0] == ComputerLevel::Best, seats[1] == ComputerLevel::Best } };
             const std::vector<SeatOutcome> outcomes = playGame(*table, seats, games + game, toWin);
-            const int own = outcomes[first ? 0 : 1].total;
-            const int other = outcomes[first ? 1 : 0].total;
-            return std::vector<double> { own > other ? 1.0 : own == other ? 0.5 : 0.0 };
+            const SeatOutcome &own = outcomes[first ? 0 : 1];
+            const SeatOutcome &best = outcomes[first ? 1 : 0];
+            return std::vector<double> { own.total > best.total ? 1.0 : own.total == best.total ? 0.5 : 0.0,
+                double(own.oddChoices), double(best.decidedDepartures) };
         });
         const Average total = average(solitaire[0]);
         const Average lost = average(solitaire[1]);
         const Average blunders = average(solitaire[2]);
         const Average won = average(pairs[0]);
-        std::printf("%-9s %9.2f %7.3f %12.2f %15.3f %11.2f %% (s.e. %.2f %%)  [%.0f s]\n",
+        const double odd = (average(solitaire[3]).mean + average(pairs[1]).mean) / 2;
+        const double departures = average(pairs[2]).mean * games;
+        std::printf("%-9s %9.2f %7.3f %12.2f %15.3f %11.2f %% (s.e. %.2f %%) %9.4f %10.0f  [%.0f s]\n",
             qPrintable(computerLevelName(level)), total.mean, total.standardError, lost.mean, blunders.mean,
-            100 * won.mean, 100 * won.standardError, timer.nsecsElapsed() / 1e9);
+            100 * won.mean, 100 * won.standardError, odd, departures, timer.nsecsElapsed() / 1e9);
         if (level == ComputerLevel::Best)
             compareWithExpected(total, expected);
         std::fflush(stdout);

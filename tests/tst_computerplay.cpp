@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -39,6 +40,38 @@ std::array<int, 7> heldFaces(const Dice &dice, const Held &held)
             ++faces[dice[die]];
     }
     return faces;
+}
+
+// A card with only these categories open.
+CardState cardWithOpen(std::initializer_list<int> open, int upperTotal, int points)
+{
+    CardState card { AllCategories, upperTotal, points };
+    for (const int category : open)
+        card.used &= CategorySet(~categoryBit(category));
+    return card;
+}
+
+// The faces of the dice held, in rising order.
+QList<int> facesHeld(const Dice &dice, const Held &held)
+{
+    QList<int> faces;
+    for (int die = 0; die < 5; ++die) {
+        if (held[die])
+            faces << dice[die];
+    }
+    std::sort(faces.begin(), faces.end());
+    return faces;
+}
+
+// Whether every face of `part` is in `whole` as often at least.
+bool within(const QList<int> &part, const QList<int> &whole)
+{
+    QList<int> left = whole;
+    for (const int face : part) {
+        if (!left.removeOne(face))
+            return false;
+    }
+    return true;
 }
 
 Category cardCategory(int category)
@@ -96,6 +129,10 @@ private slots:
     void choicesRepeatWithTheSameSeed();
     void bestPlaysItsLastTurnsToWin_data();
     void bestPlaysItsLastTurnsToWin();
+    void decidedGamesArePlayedForPoints_data();
+    void decidedGamesArePlayedForPoints();
+    void levelsChooseLikePeople_data();
+    void levelsChooseLikePeople();
 
 private:
     // Solved for the cards with at most three categories open, and whole.
@@ -500,6 +537,119 @@ void TestComputerPlay::bestPlaysItsLastTurnsToWin()
     } else {
         QCOMPARE(heldFaces(dice, hold.held), heldFaces(dice, forPoints.held));
         QCOMPARE(turn.lastLoss(), 0.0);
+    }
+}
+
+void TestComputerPlay::decidedGamesArePlayedForPoints_data()
+{
+    QTest::addColumn<CardState>("card");
+    QTest::addColumn<CardState>("other");
+    QTest::addColumn<Dice>("dice");
+    QTest::addColumn<int>("rollNumber"); // 3 for the category at the turn's end
+    QTest::addColumn<bool>("toWin");
+
+    const int house = lowerCategory(FullHouse);
+    const int chance = lowerCategory(Chance);
+    const CardState houseAndChance = cardWithOpen({ house, chance }, 63, 279);
+    // The other card can reach 250 at most: Chance 15 leaves a full house to come, worth more
+    // than the Chance that Full House 0 would leave.
+    const CardState reaches250 = cardWithOpen({ chance }, 63, 220);
+    QTest::newRow("won: Chance 15 rather than Full House 0")
+        << houseAndChance << reaches250 << Dice { 4, 3, 4, 1, 3 } << 3 << false;
+    QTest::newRow("won: the hold for points") << houseAndChance << reaches250 << Dice { 4, 3, 4, 1, 3 } << 1 << false;
+    QTest::newRow("lost: the other card ahead of the most it can reach")
+        << cardWithOpen({ house, chance }, 63, 200) << cardWithOpen({}, 63, 256) << Dice { 4, 3, 4, 1, 3 } << 3
+        << false;
+    QTest::newRow("a tie within reach: played to win")
+        << houseAndChance << cardWithOpen({ chance }, 63, 249) << Dice { 4, 3, 4, 1, 3 } << 3 << true;
+}
+
+void TestComputerPlay::decidedGamesArePlayedForPoints()
+{
+    QFETCH(CardState, card);
+    QFETCH(CardState, other);
+    QFETCH(Dice, dice);
+    QFETCH(int, rollNumber);
+    QFETCH(bool, toWin);
+
+    ComputerTurn turn(card, &*m_wholeTable, ComputerLevel::Best, 3);
+    turn.playToWin(*m_wholeTable, *m_spread, { other });
+    QCOMPARE(turn.playsToWin(), toWin);
+    const TurnPlan forPoints = m_wholeTable->turnPlan(card);
+    if (rollNumber < RollsPerTurn) {
+        const HoldChoice hold = turn.hold(dice, rollNumber, {});
+        const HoldChoice best = forPoints.bestHold(dice, rollNumber);
+        QCOMPARE(hold.scoreNow, best.scoreNow);
+        QCOMPARE(facesHeld(dice, hold.held), facesHeld(dice, best.held));
+    } else if (!toWin) {
+        QCOMPARE(turn.category(dice), forPoints.bestCategory(dice).category);
+    }
+    QCOMPARE(turn.lastLoss(), 0.0);
+}
+
+void TestComputerPlay::levelsChooseLikePeople_data()
+{
+    QTest::addColumn<CardState>("card");
+    QTest::addColumn<Dice>("dice");
+    QTest::addColumn<int>("rollNumber");
+    // The held dice are all of mustHold and some of mayHold, nothing else; scoring now is
+    // allowed where mayScoreNow.
+    QTest::addColumn<QList<int>>("mustHold");
+    QTest::addColumn<QList<int>>("mayHold");
+    QTest::addColumn<bool>("mayScoreNow");
+
+    const int threes = upperCategory(2);
+    const int fives = upperCategory(4);
+    QTest::newRow("only Threes: the 3 held, the 5 rolled")
+        << cardWithOpen({ threes }, 40, 200) << Dice { 5, 3, 1, 2, 6 } << 2 << QList<int> { 3 } << QList<int> {}
+        << false;
+    QTest::newRow("only Threes: two 3s held, no score with a roll left")
+        << cardWithOpen({ threes }, 50, 200) << Dice { 1, 3, 3, 5, 2 } << 2 << QList<int> { 3, 3 } << QList<int> {}
+        << false;
+    QTest::newRow("Threes and Fives: no 1 or 2 held")
+        << cardWithOpen({ threes, fives }, 40, 200) << Dice { 3, 5, 1, 1, 2 } << 1 << QList<int> {}
+        << QList<int> { 3, 5 } << false;
+    QTest::newRow("only Four of a Kind: never scored with a roll left")
+        << cardWithOpen({ lowerCategory(FourOfAKind) }, 63, 250) << Dice { 3, 6, 5, 3, 4 } << 1 << QList<int> {}
+        << QList<int> { 3, 3, 4, 5, 6 } << false;
+    QTest::newRow("only Pendaro: one face held")
+        << cardWithOpen({ lowerCategory(Pendaro) }, 63, 250) << Dice { 2, 2, 2, 5, 5 } << 1 << QList<int> { 2, 2, 2 }
+        << QList<int> {} << false;
+    QTest::newRow("only Full House: both pairs")
+        << cardWithOpen({ lowerCategory(FullHouse) }, 63, 250) << Dice { 2, 5, 6, 2, 5 } << 1
+        << QList<int> { 2, 2, 5, 5 } << QList<int> {} << false;
+    QTest::newRow("only Large Straight: no face twice")
+        << cardWithOpen({ lowerCategory(LargeStraight) }, 63, 250) << Dice { 2, 3, 5, 5, 4 } << 2 << QList<int> {}
+        << QList<int> { 2, 3, 4, 5 } << false;
+    QTest::newRow("only Chance: the 6 held, not the 1") << cardWithOpen({ lowerCategory(Chance) }, 63, 250)
+                                                        << Dice { 1, 6, 2, 3, 3 } << 2 << QList<int> { 6 }
+                                                        << QList<int> { 3, 3, 2 } << true;
+}
+
+void TestComputerPlay::levelsChooseLikePeople()
+{
+    QFETCH(CardState, card);
+    QFETCH(Dice, dice);
+    QFETCH(int, rollNumber);
+    QFETCH(QList<int>, mustHold);
+    QFETCH(QList<int>, mayHold);
+    QFETCH(bool, mayScoreNow);
+
+    constexpr int Trials = 300;
+    for (const ComputerLevel level : ComputerLevels) {
+        for (int trial = 0; trial < Trials; ++trial) {
+            ComputerTurn turn(card, &*m_wholeTable, level, std::uint64_t(trial));
+            const HoldChoice hold = turn.hold(dice, rollNumber, {});
+            const QList<int> held = facesHeld(dice, hold.held);
+            const QString what = computerLevelName(level) + QStringLiteral(": held ")
+                + (hold.scoreNow ? QStringLiteral("all, scoring now") : QString());
+            QVERIFY2(!hold.scoreNow || mayScoreNow, qPrintable(what));
+            if (hold.scoreNow)
+                continue;
+            QVERIFY2(within(mustHold, held) && within(held, mustHold + mayHold),
+                qPrintable(what + QStringLiteral("%1 %2 %3 %4 %5").arg(held.value(0)).arg(held.value(1))
+                                      .arg(held.value(2)).arg(held.value(3)).arg(held.value(4))));
+        }
     }
 }
 

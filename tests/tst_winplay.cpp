@@ -50,7 +50,11 @@ private slots:
     void decidedGamesArePlayedForPoints_data();
     void decidedGamesArePlayedForPoints();
     void lastTurnChanceIsExact();
+    void lastTwoTurnsAreExact_data();
+    void lastTwoTurnsAreExact();
     void rivalSpreadsAroundItsExpectedTotal();
+    void gamesDecidedWhateverTheDice_data();
+    void gamesDecidedWhateverTheDice();
 
 private:
     TotalChances chancesOf(const CardState &card) const { return finalTotalChances(*m_table, *m_spread, card); }
@@ -181,6 +185,37 @@ void TestWinPlay::lastTurnChanceIsExact()
     QVERIFY(own[250] > 0.04 && own[250] < 0.05);
 }
 
+void TestWinPlay::lastTwoTurnsAreExact_data()
+{
+    QTest::addColumn<CardState>("card");
+
+    QTest::newRow("Ones and Chance, the bonus within reach") << cardWithOpen({ OnesCategory, ChanceCategory }, 60, 180);
+    QTest::newRow("Ones and Chance, the bonus out of reach") << cardWithOpen({ OnesCategory, ChanceCategory }, 50, 180);
+    QTest::newRow("Pendaro and Chance") << cardWithOpen({ PendaroCategory, ChanceCategory }, 63, 240);
+}
+
+void TestWinPlay::lastTwoTurnsAreExact()
+{
+    QFETCH(CardState, card);
+
+    // The chances agree with both tables' figures, which best play's solve works out its own
+    // way, to rounding.
+    const TotalChances chances = chancesOf(card);
+    QCOMPARE(chances.size(), std::size_t(MostFinalTotal + 1));
+    double sum = 0.0, mean = 0.0, squares = 0.0;
+    for (int total = 0; total <= MostFinalTotal; ++total) {
+        QVERIFY(chances[total] >= 0.0);
+        if (total < card.points || total > highestFinalTotal(card))
+            QCOMPARE(chances[total], 0.0);
+        sum += chances[total];
+        mean += total * chances[total];
+        squares += double(total) * total * chances[total];
+    }
+    QVERIFY(std::abs(sum - 1.0) < 1e-12);
+    QVERIFY2(std::abs(mean - m_table->expectedFinalTotal(card)) < 1e-9, qPrintable(QString::number(mean)));
+    QVERIFY(std::abs(squares - mean * mean - m_spread->finalVariance(*m_table, card)) < 1e-6);
+}
+
 void TestWinPlay::rivalSpreadsAroundItsExpectedTotal()
 {
     // Three turns left: a normal spread with the mean and variance of the two tables.
@@ -200,6 +235,45 @@ void TestWinPlay::rivalSpreadsAroundItsExpectedTotal()
     QVERIFY(std::abs(squares - mean * mean - (variance + 1.0 / 12)) < 0.05);
     QCOMPARE(strongestCard(*m_table, { cardWithOpen({}, 63, 100), card, cardWithOpen({}, 63, 120) }), 1);
     QCOMPARE(strongestCard(*m_table, { cardWithOpen({}, 63, 300), card }), 0);
+}
+
+void TestWinPlay::gamesDecidedWhateverTheDice_data()
+{
+    QTest::addColumn<CardState>("card");
+    QTest::addColumn<int>("highest");
+    QTest::addColumn<QList<int>>("others"); // the others' totals on full cards
+    QTest::addColumn<int>("decided");
+
+    const int won = int(Decided::Won);
+    const int lost = int(Decided::Lost);
+    const int open = int(Decided::No);
+    // Full House and Chance open: 25 and 30 more at most.
+    const CardState houseAndChance = cardWithOpen({ UpperCategoryCount + FullHouse, ChanceCategory }, 63, 279);
+    QTest::newRow("ahead of every card") << houseAndChance << 334 << QList<int> { 250, 278 } << won;
+    QTest::newRow("a tie within reach") << houseAndChance << 334 << QList<int> { 250, 279 } << open;
+    QTest::newRow("out of reach of one card") << houseAndChance << 334 << QList<int> { 200, 335 } << lost;
+    QTest::newRow("the most it can reach ties") << houseAndChance << 334 << QList<int> { 334 } << open;
+    QTest::newRow("no other card") << houseAndChance << 334 << QList<int> {} << open;
+    // Three ones and three twos (9) make 57 with sixes and fives: the bonus is within reach.
+    QTest::newRow("the bonus within reach") << cardWithOpen({ 4, 5 }, 9, 150) << 150 + 25 + 30 + 35
+                                             << QList<int> { 240 } << open;
+    QTest::newRow("the bonus out of reach") << cardWithOpen({ 4, 5 }, 7, 150) << 150 + 25 + 30 << QList<int> { 206 }
+                                             << lost;
+    QTest::newRow("an empty card") << CardState {} << 375 << QList<int> { 374 } << open;
+}
+
+void TestWinPlay::gamesDecidedWhateverTheDice()
+{
+    QFETCH(CardState, card);
+    QFETCH(int, highest);
+    QFETCH(QList<int>, others);
+    QFETCH(int, decided);
+
+    QCOMPARE(highestFinalTotal(card), highest);
+    std::vector<CardState> cards;
+    for (const int total : others)
+        cards.push_back(cardWithOpen({}, 63, total));
+    QCOMPARE(int(decidedAgainst(card, cards)), decided);
 }
 
 QTEST_GUILESS_MAIN(TestWinPlay)

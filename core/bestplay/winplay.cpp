@@ -10,6 +10,10 @@ using namespace solver;
 
 namespace {
 
+// A card with this many turns left, or one, has the chances of its final total worked out
+// exactly; one with more, a spread.
+constexpr int ExactTurns = 2;
+
 int turnsLeft(const CardState &card)
 {
     return CategoryCount - std::popcount(unsigned(card.used & AllCategories));
@@ -54,7 +58,9 @@ unsigned maskOf(const std::array<bool, 5> &held)
 
 // Calls take(total, chance) for the whole totals of a normal spread around `mean`, each
 // total taking the chance of the interval half a point either side of it; the tails go to
-// the first and last totals taken.
+// the first and last totals taken. The spread is not cut to the totals the card can reach:
+// played out, a spread cut there (and shared out again) won fewer games than this one, as
+// its mean rises above the card's expected final total.
 template <typename Take> void spreadNormally(double mean, double variance, Take take)
 {
     const double sigma = std::sqrt(std::max(variance, 0.0));
@@ -72,6 +78,20 @@ template <typename Take> void spreadNormally(double mean, double variance, Take 
     }
 }
 
+// The most a roll scores in each category.
+const std::array<int, CategoryCount> &mostScores()
+{
+    static const std::array<int, CategoryCount> most = [] {
+        std::array<int, CategoryCount> scores {};
+        for (int roll = 0; roll < RollCount; ++roll) {
+            for (int category = 0; category < CategoryCount; ++category)
+                scores[category] = std::max(scores[category], int(holdTables().scores[roll][category]));
+        }
+        return scores;
+    }();
+    return most;
+}
+
 // By final total of one's own: the chance of ending above the rival, ties counting half.
 std::vector<double> winUtility(const TotalChances &rival)
 {
@@ -84,31 +104,43 @@ std::vector<double> winUtility(const TotalChances &rival)
     return utility;
 }
 
-// The chances of the final total of a card with one category open, played by best play:
-// each final total the turn can end at is a lane of its own, worth 1 where the turn ends
-// at it, and the lanes follow the plan's choices back to the turn's start.
-TotalChances lastTurnChances(const StrategyTable &table, const CardState &card)
+// The chances of the final total of a card with one or two turns left, played by best play:
+// each final total within the card's reach is a lane of its own, worth at each roll that ends
+// the turn the chance of ending at that total once best play has scored the roll (1 or 0
+// on the last turn), and the lanes follow the plan's choices back to the turn's start.
+TotalChances lastTurnsChances(const StrategyTable &table, const CardState &card)
 {
     const TurnPlan plan = table.turnPlan(card);
     if (!plan.isValid())
         return {};
     const HoldTables &tables = holdTables();
-    const int category = onlyOpenCategory(card);
-    std::vector<int> gains;
-    for (int roll = 0; roll < RollCount; ++roll)
-        gains.push_back(gained(card, roll, category));
-    std::vector<int> lanesOf = gains;
-    std::sort(lanesOf.begin(), lanesOf.end());
-    lanesOf.erase(std::unique(lanesOf.begin(), lanesOf.end()), lanesOf.end());
-    const int lanes = int(lanesOf.size());
-    const auto laneOf
-        = [&](int gain) { return int(std::lower_bound(lanesOf.begin(), lanesOf.end(), gain) - lanesOf.begin()); };
+    const int lowest = totalIndex(card.points);
+    const int lanes = std::max(lowest, highestFinalTotal(card)) - lowest + 1;
 
     TurnWork work;
     work.setTotals(std::vector<int>(lanes, 0));
     std::fill(work.rolls.begin(), work.rolls.end(), 0.0);
-    for (int roll = 0; roll < RollCount; ++roll)
-        work.rolls[std::size_t(roll) * lanes + laneOf(gains[roll])] = 1.0;
+    // The chances after each score of the card with one turn left that a roll leads to.
+    std::vector<std::pair<CardState, TotalChances>> after;
+    for (int roll = 0; roll < RollCount; ++roll) {
+        const CategoryChoice best = plan.bestCategory(diceOfRoll(roll));
+        const CardState next = ::afterScoring(card, best.category, best.score);
+        double *lane = work.rolls.data() + std::size_t(roll) * lanes;
+        if (turnsLeft(next) == 0) {
+            lane[std::clamp(totalIndex(next.points) - lowest, 0, lanes - 1)] = 1.0;
+            continue;
+        }
+        auto known = std::find_if(after.begin(), after.end(), [&](const auto &entry) {
+            return entry.first.used == next.used && entry.first.points == next.points
+                && entry.first.upperTotal == next.upperTotal;
+        });
+        if (known == after.end())
+            known = after.insert(after.end(), { next, lastTurnsChances(table, next) });
+        if (known->second.empty())
+            return {};
+        for (int total = 0; total < lanes; ++total)
+            lane[total] = known->second[lowest + total];
+    }
 
     // Roll by roll, what the plan does with it: score it, or hold and roll again.
     const auto follow = [&](int rollNumber, const std::vector<double> &rolls, const std::vector<double> &holds,
@@ -130,7 +162,7 @@ TotalChances lastTurnChances(const StrategyTable &table, const CardState &card)
     for (int roll = 0; roll < RollCount; ++roll) {
         follow(1, second, work.holdTwoRolls, first.data(), roll);
         for (int lane = 0; lane < lanes; ++lane)
-            chances[totalIndex(card.points + lanesOf[lane])] += tables.probability[roll] * first[lane];
+            chances[lowest + lane] += tables.probability[roll] * first[lane];
     }
     return chances;
 }
@@ -146,11 +178,40 @@ template <typename Choice> void sortByChance(std::vector<Choice> &choices)
 
 } // namespace
 
+int highestFinalTotal(const CardState &card)
+{
+    int highest = card.points;
+    int upper = card.upperTotal;
+    for (int category = 0; category < CategoryCount; ++category) {
+        if (card.used & categoryBit(category))
+            continue;
+        highest += mostScores()[category];
+        if (isUpperCategory(category))
+            upper += mostScores()[category];
+    }
+    if (card.upperTotal < UpperBonusThreshold && upper >= UpperBonusThreshold)
+        highest += UpperBonus;
+    return highest;
+}
+
+Decided decidedAgainst(const CardState &card, const std::vector<CardState> &others)
+{
+    if (others.empty())
+        return Decided::No;
+    bool won = true;
+    for (const CardState &other : others) {
+        if (other.points > highestFinalTotal(card))
+            return Decided::Lost;
+        won = won && card.points > highestFinalTotal(other);
+    }
+    return won ? Decided::Won : Decided::No;
+}
+
 TotalChances finalTotalChances(const StrategyTable &table, const SpreadTable &spread, const CardState &card)
 {
     const int left = turnsLeft(card);
-    if (left == 1)
-        return lastTurnChances(table, card);
+    if (left == 1 || left == ExactTurns)
+        return lastTurnsChances(table, card);
     TotalChances chances(MostFinalTotal + 1, 0.0);
     if (left == 0) {
         chances[totalIndex(card.points)] = 1.0;

@@ -20,9 +20,20 @@ inline constexpr int MostFinalTotal = StrategyTable::MostPointsToCome;
 // The chance of each final total 0 to MostFinalTotal.
 using TotalChances = std::vector<double>;
 
+// The highest final total the card can still reach: the most each open category can score,
+// with the upper bonus where the open upper categories can still earn it. Its lowest is
+// the points it holds.
+int highestFinalTotal(const CardState &card);
+
+// Whether a card has won or lost against the other cards whatever the dice: won when its
+// points are above the highest final total every other card can reach, lost when some other
+// card's points are above the highest it can reach.
+enum class Decided { No, Won, Lost };
+Decided decidedAgainst(const CardState &card, const std::vector<CardState> &others);
+
 // The chances of the card's final total when it is played by best play (for the highest
-// average) to the end: exact for a full card and for a card with one turn left, else a
-// normal spread around the expected final total with the variance of the spread table.
+// average) to the end: exact for a full card and for a card with one or two turns left, else
+// a normal spread around the expected final total with the variance of the spread table.
 TotalChances finalTotalChances(const StrategyTable &table, const SpreadTable &spread, const CardState &card);
 
 // Of the cards, the one best play expects to end highest (the first among equals); -1 for

@@ -1,6 +1,7 @@
 #include "core/players/computergame.h"
 
 #include "core/players/computerplay.h"
+#include "core/players/sensiblechoice.h"
 #include "core/rules/rolling.h"
 
 namespace {
@@ -15,17 +16,22 @@ CardState playTurn(const StrategyTable &table, const CardState &card, ComputerLe
     ComputerTurn turn(card, &table, level, choiceSeed(source));
     if (spread && !others.empty())
         turn.playToWin(table, *spread, others);
-    const auto count = [&outcome](double lost) {
+    const bool decided = !others.empty() && decidedAgainst(card, others) != Decided::No;
+    const auto count = [&](double lost, bool sensible) {
         outcome.lost += lost;
         if (lost > BlunderPoints)
             ++outcome.blunders;
+        if (!sensible && !turn.playsToWin())
+            ++outcome.oddChoices;
+        if (decided && lost > 1e-9)
+            ++outcome.decidedDepartures;
     };
     for (int roll = 1; roll < RollsPerTurn; ++roll) {
         std::array<bool, 5> heldNow {};
         for (int die = 0; die < DiceCount; ++die)
             heldNow[die] = held[die] != 0;
         const HoldChoice choice = turn.hold(dice, roll, heldNow);
-        count(turn.lastLoss());
+        count(turn.lastLoss(), sensibleHold(turn.plan(), card, dice, roll, choice));
         if (choice.scoreNow)
             break;
         for (int die = 0; die < DiceCount; ++die)
@@ -33,7 +39,7 @@ CardState playTurn(const StrategyTable &table, const CardState &card, ComputerLe
         dice = rollFreeDice(source, held, dice);
     }
     const int category = turn.category(dice);
-    count(turn.lastLoss());
+    count(turn.lastLoss(), sensibleCategory(turn.plan(), dice, category));
     return afterScoring(card, category, categoryScores(dice)[category]);
 }
 

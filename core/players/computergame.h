@@ -23,6 +23,12 @@ struct SeatOutcome
     double lost = 0.0;
     // Its decisions that gave up more than BlunderPoints.
     int blunders = 0;
+    // Its choices no person would make (core/players/sensiblechoice.h), but for those of
+    // turns played to win, which take chances on purpose.
+    int oddChoices = 0;
+    // Of its decisions while playing to win in a game already won or lost whatever the dice
+    // (decidedAgainst), those that gave up expected final total against best play.
+    int decidedDepartures = 0;
 };
 
 // Where a turn's dice get their numbers: asked at the start of every turn with the seat

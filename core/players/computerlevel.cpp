@@ -32,9 +32,9 @@ double choiceTemperature(ComputerLevel level)
     // Averages of about 180, 200 and 230 points.
     switch (level) {
     case ComputerLevel::Beginner:
-        return 2.9;
+        return 3.02;
     case ComputerLevel::Casual:
-        return 1.92;
+        return 2.04;
     case ComputerLevel::Strong:
         return 0.84;
     case ComputerLevel::Best:

@@ -2,6 +2,7 @@
 
 #include "core/rules/dicesource.h"
 #include "core/players/greedyplayer.h"
+#include "core/players/sensiblechoice.h"
 #include "core/rules/scoring.h"
 
 #include <algorithm>
@@ -49,6 +50,23 @@ std::array<bool, 5> holdKeeping(const Dice &dice, const std::array<bool, 5> &wan
     return held;
 }
 
+namespace {
+
+// The choices for which sensible(choice) holds, best first; best play's own choice, the
+// first, always among them.
+template <typename Choice, typename Sensible>
+std::vector<Choice> sensibleOnes(const std::vector<Choice> &choices, Sensible sensible)
+{
+    std::vector<Choice> kept;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (i == 0 || sensible(choices[i]))
+            kept.push_back(choices[i]);
+    }
+    return kept;
+}
+
+} // namespace
+
 std::uint64_t choiceSeed(DiceSource &dice)
 {
     // Two draws of 53 bits each, mixed into 64.
@@ -83,6 +101,9 @@ void ComputerTurn::playToWin(
     const int left = CategoryCount - std::popcount(unsigned(m_card.used & AllCategories));
     if (m_temperature != 0.0 || others.empty() || left > WinTurns || !m_plan.isValid())
         return;
+    // A game won or lost whatever the dice is played for points.
+    if (decidedAgainst(m_card, others) != Decided::No)
+        return;
     const int strongest = strongestCard(table, others);
     if (strongest < 0)
         return;
@@ -113,14 +134,6 @@ template <typename Choice> std::size_t ComputerTurn::pick(const std::vector<Choi
     return chosen;
 }
 
-bool ComputerTurn::scoresMadeHand(const Dice &dice) const
-{
-    const CategoryChoice best = m_plan.bestCategory(dice);
-    const bool made = best.category == lowerCategory(LargeStraight) || best.category == lowerCategory(SmallStraight)
-        || best.category == lowerCategory(FullHouse);
-    return made && best.score > 0;
-}
-
 HoldChoice ComputerTurn::hold(const Dice &dice, int rollNumber, const std::array<bool, 5> &heldNow)
 {
     HoldChoice choice;
@@ -133,10 +146,9 @@ HoldChoice ComputerTurn::hold(const Dice &dice, int rollNumber, const std::array
         choice.expectedTotal = toWin.front().expectedTotal;
         m_lastLoss = choices.front().expectedTotal - choice.expectedTotal;
     } else if (!choices.empty()) {
-        // Throwing away a straight or a full house that best play would score now is what no
-        // player of any level does.
-        const bool keep = choices.front().scoreNow && scoresMadeHand(dice);
-        choice = choices[keep ? 0 : pick(choices)];
+        const std::vector<HoldChoice> sensible = sensibleOnes(
+            choices, [&](const HoldChoice &hold) { return sensibleHold(m_plan, m_card, dice, rollNumber, hold); });
+        choice = sensible[pick(sensible)];
     } else {
         choice.held = greedyHold(dice);
         // Five dice of one face: another roll would change nothing.
@@ -158,7 +170,10 @@ int ComputerTurn::category(const Dice &dice)
         m_lastLoss = choices.front().expectedTotal - toWin.front().expectedTotal;
         return toWin.front().category;
     }
-    if (!choices.empty())
-        return choices[scoresMadeHand(dice) ? 0 : pick(choices)].category;
+    if (!choices.empty()) {
+        const std::vector<CategoryChoice> sensible = sensibleOnes(
+            choices, [&](const CategoryChoice &choice) { return sensibleCategory(m_plan, dice, choice.category); });
+        return sensible[pick(sensible)].category;
+    }
     return greedyCategory(m_card.used, dice);
 }

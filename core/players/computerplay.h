@@ -34,9 +34,9 @@ std::array<bool, 5> holdKeeping(
 std::uint64_t choiceSeed(DiceSource &dice);
 
 // One turn of a computer player. It follows the table of best play at its level: at Best the
-// best choice every time, at the other levels a choice picked at random, weighed by the level
-// (see choiceTemperature), from a generator of its own; but a straight or a full house that best
-// play would score now is scored at every level. Without a table, or for a card the table
+// best choice every time, at the other levels a choice picked at random among those a person
+// could make (core/players/sensiblechoice.h), weighed by the level (see choiceTemperature),
+// from a generator of its own. Without a table, or for a card the table
 // holds no advice for, it holds the dice of the most common face and scores the open
 // category the dice score most in now. At Best against other players, its last turns may be
 // played to win instead (playToWin).
@@ -52,8 +52,8 @@ public:
 
     // At Best, with other players' cards: when the card has WinTurns turns or fewer left,
     // plays this turn for the highest chance of ending above the other card of the highest
-    // expected final total, ties counting half (core/winplay.h). Otherwise, and at the other
-    // levels, it changes nothing.
+    // expected final total, ties counting half (core/winplay.h). Otherwise, in a game won or
+    // lost whatever the dice (decidedAgainst), and at the other levels, it changes nothing.
     void playToWin(const StrategyTable &table, const SpreadTable &spread, const std::vector<CardState> &others);
 
     // Whether this turn is played to win.
@@ -72,11 +72,12 @@ public:
 
     bool followsTable() const { return m_plan.isValid(); }
 
+    // Best play's plan of the turn, invalid without a table.
+    const TurnPlan &plan() const { return m_plan; }
+
 private:
     // The index of the choice to take among choices sorted best first.
     template <typename Choice> std::size_t pick(const std::vector<Choice> &choices);
-    // Whether best play scores the dice in a straight or a full house they make.
-    bool scoresMadeHand(const Dice &dice) const;
 
     CardState m_card;
     TurnPlan m_plan;
